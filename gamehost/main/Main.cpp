@@ -3,16 +3,17 @@
 // registries it has, reports that, and exits cleanly.
 #include "enginecore/EngineRegistration.h"
 #include "gamelogic/GameRegistration.h"
-
-#include <cstdio>
+#include "vfsys/Log.h"
 
 int main(int argc, char** argv)
 {
     (void)argc;
     (void)argv;
+    // The host's log lines go to standard output as well as to the log file.
+    CrashInitOutToConsole();
     EngineRegisterAll();
     GameRegisterAll();
-    std::fprintf(stderr, "gamehost: built without an engine start-up; nothing to run yet\n");
+    LOG_LINE(Log::ELevel::INFO, "Game", "gamehost: built without an engine start-up; nothing to run yet\n");
     GameUnregisterAll();
     EngineUnregisterAll();
     return 0;

@@ -1,14 +1,21 @@
-// Default report of a failed invariant until the log's assertion handler is
-// installed: the process cannot go on safely, so it stops.
+// A failed invariant goes through the log's assertion path: its report is
+// written as a fatal "EXIT" line, which reaches every sink, shows the
+// "CrashExit..." box where one can be shown, and ends the process with -1.
+// The engine's assertion handler (continue, ignore, debug) replaces this
+// default once it is installed.
 #include "ksl/assert.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "vfsys/AssertReport.h"
+#include "vfsys/Log.h"
 
 namespace ksl {
 void assert_failed(const char* expr, const char* file, int line)
 {
-    std::fprintf(stderr, "Assertion failed: %s (%s:%d)\n", expr, file, line);
-    std::abort();
+    smart_assert_data data;
+    data.condition = expr;
+    data.file = file;
+    data.line = line;
+    const string report = BuildAssertionReport(data);
+    _CLog(Log::ELevel::FATL, "EXIT", file, line, CLFilterAction::ALL, CLLineMode::NEW_ENTRY, "%s", report.c_str());
 }
 } // namespace ksl

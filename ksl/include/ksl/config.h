@@ -11,3 +11,12 @@
 #else
 #  define KSL_RUNTIME_API __attribute__((visibility("default")))
 #endif
+
+// Visibility of the header-only class templates that appear in other
+// deliverables' exported templates (a template instantiated over a hidden type
+// is hidden too, whatever its own attribute says).
+#if defined(_WIN32)
+#  define KSL_TYPE_VISIBLE
+#else
+#  define KSL_TYPE_VISIBLE __attribute__((visibility("default")))
+#endif

@@ -1,0 +1,152 @@
+// The node pool: 128-byte blocks in pages of 1,024, one lock.
+//
+// A block's first 8 bytes name the pool while the block is in use, so that
+// deallocation finds the pool without a search; the node takes the other
+// 120 bytes. While a block is free, the 8 bytes after the header link it to
+// the next free block. When the last node dies, every page but the newest is
+// freed and the newest page's blocks are linked again in address order.
+#include "enginecore/expr/Node.h"
+
+#include "vfsys/Log.h"
+
+#include "ksl/heap.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace parser {
+
+namespace {
+
+constexpr size_t BLOCK_SIZE = 128;
+constexpr size_t HEADER_SIZE = 8;
+constexpr uint32_t BLOCKS_PER_PAGE = 1024;
+
+struct SPoolRecord;
+
+struct SBlock {
+    SPoolRecord* m_Header;
+    SBlock* m_NextFree; ///< first bytes of the node while the block is in use
+    unsigned char m_Rest[BLOCK_SIZE - 16];
+};
+static_assert(sizeof(SBlock) == BLOCK_SIZE, "a pool block is 128 bytes");
+static_assert(BLOCK_SIZE - HEADER_SIZE == node::MAX_NODE_SIZE, "a node takes a block after its header");
+
+struct SPage {
+    SBlock m_Blocks[BLOCKS_PER_PAGE];
+    SPage* m_Next; ///< older page
+    SPage* m_Prev; ///< newer page
+};
+
+struct SPoolRecord {
+    std::mutex m_Lock;
+    SPage* m_Pages = nullptr; ///< newest first
+    SBlock* m_FreeHead = nullptr;
+    uint32_t m_InUse = 0;
+};
+
+SPoolRecord g_Pool;
+
+// Header of a node too large for a block: it came from malloc.
+struct SMallocMarker {
+    char m_Unused;
+};
+SMallocMarker g_MallocMarker;
+
+SPoolRecord* MallocHeader() { return reinterpret_cast<SPoolRecord*>(&g_MallocMarker); }
+
+void LinkPage(SPage* page)
+{
+    for (uint32_t i = 0; i + 1 < BLOCKS_PER_PAGE; ++i)
+        page->m_Blocks[i].m_NextFree = &page->m_Blocks[i + 1];
+    page->m_Blocks[BLOCKS_PER_PAGE - 1].m_NextFree = nullptr;
+}
+
+} // namespace
+
+void* node::operator new(size_t size)
+{
+    if (size > MAX_NODE_SIZE) {
+        // No node class is this large (checked at compile time); kept for safety.
+        SBlock* block = static_cast<SBlock*>(ksl::heap_alloc(HEADER_SIZE + size));
+        block->m_Header = MallocHeader();
+        return reinterpret_cast<unsigned char*>(block) + HEADER_SIZE;
+    }
+    std::lock_guard<std::mutex> lock(g_Pool.m_Lock);
+    if (g_Pool.m_FreeHead == nullptr) {
+        SPage* page = static_cast<SPage*>(ksl::heap_alloc(sizeof(SPage)));
+        LinkPage(page);
+        page->m_Prev = nullptr;
+        page->m_Next = g_Pool.m_Pages;
+        if (g_Pool.m_Pages != nullptr)
+            g_Pool.m_Pages->m_Prev = page;
+        g_Pool.m_Pages = page;
+        g_Pool.m_FreeHead = &page->m_Blocks[0];
+    }
+    SBlock* block = g_Pool.m_FreeHead;
+    g_Pool.m_FreeHead = block->m_NextFree;
+    ++g_Pool.m_InUse;
+    block->m_Header = &g_Pool;
+    return reinterpret_cast<unsigned char*>(block) + HEADER_SIZE;
+}
+
+void node::operator delete(void* p, size_t size)
+{
+    if (p == nullptr)
+        return;
+    SBlock* block = reinterpret_cast<SBlock*>(static_cast<unsigned char*>(p) - HEADER_SIZE);
+    SPoolRecord* header = block->m_Header;
+    if (header == MallocHeader()) {
+        ksl::heap_free(block);
+        return;
+    }
+    if (header != &g_Pool) {
+        // Not a block of ours (a node of a loaded image released to 0): giving
+        // it to the pool or to free() would corrupt memory, so it is left alone.
+        LOG_FUNC(Log::ELevel::ERRR, "Parser", "parser::node::operator delete",
+                 "node at %p of %zu bytes is not a pool block; not freed\n", p, size);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(g_Pool.m_Lock);
+    block->m_NextFree = g_Pool.m_FreeHead;
+    g_Pool.m_FreeHead = block;
+    if (--g_Pool.m_InUse == 0) {
+        SPage* newest = g_Pool.m_Pages;
+        SPage* older = newest->m_Next;
+        while (older != nullptr) {
+            SPage* next = older->m_Next;
+            ksl::heap_free(older);
+            older = next;
+        }
+        newest->m_Next = nullptr;
+        LinkPage(newest);
+        g_Pool.m_FreeHead = &newest->m_Blocks[0];
+    }
+}
+
+namespace detail {
+/// Takes and releases the pool lock, as every in-place construction does.
+void touch_node_pool()
+{
+    std::lock_guard<std::mutex> lock(g_Pool.m_Lock);
+}
+} // namespace detail
+
+node_pool_info get_node_pool_info()
+{
+    std::lock_guard<std::mutex> lock(g_Pool.m_Lock);
+    node_pool_info info{0, g_Pool.m_InUse, 0, true};
+    for (SPage* p = g_Pool.m_Pages; p != nullptr; p = p->m_Next)
+        ++info.m_Pages;
+    const SBlock* previous = nullptr;
+    for (const SBlock* b = g_Pool.m_FreeHead; b != nullptr; b = b->m_NextFree) {
+        ++info.m_Free;
+        if (previous != nullptr && b < previous)
+            info.m_FreeInAddressOrder = false;
+        previous = b;
+    }
+    return info;
+}
+
+} // namespace parser

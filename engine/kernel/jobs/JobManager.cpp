@@ -1,0 +1,933 @@
+// The job manager's workers, queues and groups.
+//
+// Sleeping and waking follow one pattern everywhere: the sleeper sets its
+// sleeping flag, resets its event, issues a full fence and looks for work (or
+// for its group's completion) once more before it waits; the waker changes
+// the state first (a queued task, a pending count reaching 0) and then reads
+// the sleeping flags. All of these are sequentially consistent, so either the
+// sleeper sees the new state or the waker sees the flag: no wake is lost.
+//
+// Locks never nest: the thread lock, a queue lock, the allocation lock and
+// the group lock are each taken alone.
+#include "enginecore/kernel/JobManager.h"
+
+#include "enginecore/kernel/ProcessorTopology.h"
+#include "enginecore/kernel/ThreadContextManager.h"
+
+#include "vfsys/Log.h"
+#include "vfsys/threads/ThreadGlobals.h"
+
+#include <immintrin.h>
+#include <sched.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+namespace {
+
+const char* const JOBS_SOURCE = "engine\\kernel\\Multithreading\\JobManager";
+const char* const JOBS_CATEGORY = "JobManager";
+
+// Idle passes of four pauses before a worker sleeps.
+constexpr uint32_t IDLE_PASSES = 128;
+// How many queued tasks one look for a runnable task walks past.
+constexpr uint32_t MAX_SCAN = 256;
+// Tasks linked per queue-lock hold while submitting, so that spinning workers
+// can start on the first ones.
+constexpr uint32_t SUBMIT_BATCH = 64;
+// Exclusion bits exist for workers 0 to 8; higher indices ignore the mask.
+constexpr uint32_t EXCLUSION_BITS = 0x1FFu;
+constexpr int PRIORITY_RUNNING = 500;
+
+inline void Pause4()
+{
+    _mm_pause();
+    _mm_pause();
+    _mm_pause();
+    _mm_pause();
+}
+
+uint64_t MonotonicNs()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec);
+}
+
+bool ReadProcessAffinity(uint64_t& mask)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0)
+        return false;
+    mask = 0;
+    for (int cpu = 0; cpu < 64; ++cpu)
+        if (CPU_ISSET(cpu, &set))
+            mask |= 1ull << cpu;
+    return mask != 0;
+}
+
+// Linux has no system affinity mask; every online processor counts.
+bool ReadSystemAffinity(uint64_t& mask)
+{
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    if (online <= 0)
+        return false;
+    mask = online >= 64 ? ~0ull : (1ull << online) - 1u;
+    return true;
+}
+
+inline bool MayRun(int worker, uint32_t exclusionMask)
+{
+    return worker > 8 || worker < 0 || (exclusionMask & (1u << worker) & EXCLUSION_BITS) == 0;
+}
+
+void* AlignedAlloc(size_t alignment, size_t size)
+{
+    if (alignment < alignof(void*))
+        alignment = alignof(void*);
+    size = (size + alignment - 1) / alignment * alignment;
+    if (size == 0)
+        size = alignment;
+    return std::aligned_alloc(alignment, size);
+}
+
+} // namespace
+
+struct CJobManager::SLocks {
+    std::mutex m_Thread;     ///< attach and detach
+    std::mutex m_Allocation; ///< the groups' overflow lists
+    std::mutex m_Group;      ///< the reset of the groups' scratch memory
+};
+
+struct alignas(256) CJobManager::SJobGroup {
+    std::atomic<uint32_t> m_Pending{0};
+    uint32_t m_Number = 0;
+    std::atomic<uint64_t> m_Used{0}; ///< 64-bit so that adding demands cannot wrap
+    uint32_t m_Capacity = 0;
+    uint32_t m_SizeLimit = 0;
+    float m_GrowthFactor = 0.0f;
+    uint8_t* m_Buffer = nullptr; ///< aligned to 256
+    ksl::vector<void*> m_Overflow{EMem::ENGINE};
+};
+
+namespace {
+struct SJobNode {
+    SJobNode* m_Next;
+    SJobTask m_Task;
+};
+} // namespace
+
+struct alignas(128) CJobManager::SJobQueue {
+    std::mutex m_Lock;
+    SJobNode* m_Head = nullptr;
+    SJobNode* m_Tail = nullptr;
+    SJobNode* m_FreeNodes = nullptr;   ///< spent nodes kept for reuse, under m_Lock
+    std::atomic<uint32_t> m_Count{0};  ///< lets idle workers skip an empty queue without the lock
+};
+
+struct CJobManager::SJobWorker {
+    std::atomic<uint32_t> m_Running{0};
+    CJobManager* m_Manager = nullptr;
+    sp_thread m_Thread;
+    uint32_t m_Index = 0;
+    int m_IdlePriority = 0;
+    SJobQueue* m_Queues = nullptr;
+};
+
+// A manual-reset event.
+struct alignas(64) CJobManager::SWorkerEvent {
+    std::mutex m_Lock;
+    std::condition_variable m_Signal;
+    bool m_Set = true;
+
+    void Set()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Lock);
+            m_Set = true;
+        }
+        m_Signal.notify_all();
+    }
+    void Reset()
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Set = false;
+    }
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_Lock);
+        m_Signal.wait(lock, [this] { return m_Set; });
+    }
+};
+
+// ---- construction --------------------------------------------------------------
+
+uint32_t CJobManager::ComputeWorkerCount(uint32_t processors, uint32_t configured) noexcept
+{
+    uint32_t count = processors > 1 ? processors : 1;
+    count -= count >> 2;
+    if (configured != 0 && configured < count)
+        count = configured;
+    if (count > MAX_ACTIVE_WORKERS)
+        count = MAX_ACTIVE_WORKERS;
+    return count;
+}
+
+uint32_t CJobManager::ConfiguredCountFromCommandLine(const char* commandLine) noexcept
+{
+    if (commandLine == nullptr)
+        return 0;
+    static const char word[] = "/nothreads";
+    const size_t length = sizeof(word) - 1;
+    for (const char* at = commandLine; *at != '\0'; ++at)
+        if (strncasecmp(at, word, length) == 0)
+            return 1;
+    return 0;
+}
+
+CJobManager::CJobManager(uint32_t configuredWorkerCount) : m_ConfiguredCount(configuredWorkerCount)
+{
+    m_Locks = new (std::nothrow) SLocks;
+    m_Groups = new (std::nothrow) SJobGroup[GROUP_COUNT];
+    m_Queues = new (std::nothrow) SJobQueue[QUEUE_COUNT];
+    m_Events = new (std::nothrow) SWorkerEvent[MAX_WORKERS];
+    if (m_Locks == nullptr || m_Groups == nullptr || m_Queues == nullptr || m_Events == nullptr) {
+        LOG_LINE(Log::ELevel::FATL, "EXIT", "Failed to create JobManager.\n");
+        return;
+    }
+    for (uint32_t i = 0; i < MAX_WORKERS; ++i) {
+        m_Enabled[i].store(1, std::memory_order_relaxed);
+        m_Sleeping[i].store(0, std::memory_order_relaxed);
+        m_ThreadIds[i].store(0, std::memory_order_relaxed);
+    }
+    m_WorkerIndex.Set(0);
+    CreateTaskManager();
+    for (uint32_t i = 0; i < GROUP_COUNT; ++i)
+        m_Groups[i].m_Number = i;
+}
+
+void CJobManager::CreateTaskManager() noexcept
+{
+    const uint64_t now = MonotonicNs();
+    m_ManagerId = static_cast<uint32_t>(now) ^ static_cast<uint32_t>(now >> 32);
+    m_Sequence.store(0, std::memory_order_relaxed);
+
+    uint64_t systemMask = 0;
+    uint32_t processors = 1;
+    if (ReadSystemAffinity(systemMask)) {
+        processors = CountMaskBits(systemMask);
+        m_AffinityMask.store(0, std::memory_order_relaxed);
+    } else {
+        m_AffinityMask.store(1, std::memory_order_relaxed);
+    }
+    m_ProcessorCount = processors;
+
+    const uint32_t count = ComputeWorkerCount(processors, m_ConfiguredCount);
+    m_ActiveCount.store(count, std::memory_order_relaxed);
+    m_PriorityFlag = count >= 3;
+    m_DedicatedCount = count - 1;
+
+    uint32_t wake = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        wake |= 1u << i;
+    m_WakeMask.store(wake, std::memory_order_relaxed);
+    // Popped from the back: the lowest free index is handed out first.
+    for (uint32_t i = MAX_WORKERS; i > count; --i)
+        m_FreeIndices.push_back(i - 1);
+    m_WorkerIndex.Set(1);
+
+    if (LOG_ENABLED(Log::ELevel::INFO, JOBS_CATEGORY))
+        Log::WriteFn(Log::ELevel::INFO, JOBS_CATEGORY, JOBS_SOURCE, __LINE__, "CJobManager::CreateTaskManager",
+                     "TM%x, dedicated worker threads: 1 + %d, num cpus: %d\n", m_ManagerId,
+                     static_cast<int>(m_DedicatedCount), static_cast<int>(processors));
+
+    for (uint32_t i = 0; i < MAX_WORKERS; ++i) {
+        m_Sleeping[i].store(0, std::memory_order_relaxed);
+        m_Priorities[i] = 0;
+    }
+
+    if (m_DedicatedCount > 0) {
+        m_Workers = new (std::nothrow) SJobWorker[m_DedicatedCount];
+        if (m_Workers == nullptr) {
+            LOG_LINE(Log::ELevel::ERRR, JOBS_CATEGORY, "No memory for %u worker records; running without them\n",
+                     m_DedicatedCount);
+            m_DedicatedCount = 0;
+        }
+    }
+    uint32_t started = 0;
+    for (uint32_t i = 0; i < m_DedicatedCount; ++i) {
+        SJobWorker& worker = m_Workers[i];
+        worker.m_Manager = this;
+        worker.m_Index = i + 1;
+        worker.m_IdlePriority = 0;
+        worker.m_Queues = m_Queues;
+        worker.m_Running.store(1, std::memory_order_seq_cst);
+        if (!worker.m_Thread.run_thread(&CJobManager::TaskThread, WORKER_STACK_SIZE, &worker)) {
+            worker.m_Running.store(0, std::memory_order_relaxed);
+            LOG_FUNC(Log::ELevel::ERRR, JOBS_CATEGORY, "CJobManager::CreateTaskManager",
+                     "Failed to start worker thread %u\n", i + 1);
+            break;
+        }
+        ++started;
+    }
+    if (started != m_DedicatedCount) {
+        // Workers that did not start must not be counted on: disable them
+        // for good, so that their tasks fall to the waiting thread.
+        for (uint32_t i = started + 1; i < count; ++i) {
+            m_Enabled[i].store(0, std::memory_order_relaxed);
+            m_WakeMask.fetch_and(~(1u << i));
+        }
+        m_DedicatedCount = started;
+    }
+
+    UpdateAffinity();
+}
+
+CJobManager::~CJobManager()
+{
+    if (m_Locks == nullptr || m_Groups == nullptr || m_Queues == nullptr || m_Events == nullptr) {
+        delete m_Locks;
+        delete[] m_Groups;
+        delete[] m_Queues;
+        delete[] m_Events;
+        return;
+    }
+    StopWorkers();
+    m_WorkerIndex.Set(0);
+
+    for (uint32_t q = 0; q < QUEUE_COUNT; ++q) {
+        SJobQueue& queue = m_Queues[q];
+        std::lock_guard<std::mutex> lock(queue.m_Lock);
+        for (SJobNode* node = queue.m_Head; node != nullptr;) {
+            SJobNode* next = node->m_Next;
+            std::free(node);
+            node = next;
+        }
+        for (SJobNode* node = queue.m_FreeNodes; node != nullptr;) {
+            SJobNode* next = node->m_Next;
+            std::free(node);
+            node = next;
+        }
+        queue.m_Head = queue.m_Tail = queue.m_FreeNodes = nullptr;
+    }
+    for (uint32_t g = 0; g < GROUP_COUNT; ++g) {
+        SJobGroup& group = m_Groups[g];
+        for (void* block : group.m_Overflow)
+            std::free(block);
+        group.m_Overflow = ksl::vector<void*>(EMem::ENGINE);
+        std::free(group.m_Buffer);
+        group.m_Buffer = nullptr;
+    }
+    delete[] m_Groups;
+    delete[] m_Queues;
+    delete[] m_Events;
+    delete m_Locks;
+}
+
+void CJobManager::StopWorkers() noexcept
+{
+    for (uint32_t i = 0; i < m_DedicatedCount; ++i)
+        m_Workers[i].m_Running.store(0, std::memory_order_seq_cst);
+    // Disabled workers sleep too: wake every one, whatever its flags.
+    for (uint32_t i = 0; i < MAX_WORKERS; ++i)
+        m_Events[i].Set();
+    for (uint32_t i = 0; i < m_DedicatedCount; ++i) {
+        m_Workers[i].m_Thread.join();
+        m_Workers[i].m_Thread.close();
+    }
+    delete[] m_Workers;
+    m_Workers = nullptr;
+    m_DedicatedCount = 0;
+}
+
+// ---- submission ------------------------------------------------------------------
+
+uint32_t CJobManager::NextSequenceNumber() noexcept
+{
+    return m_Sequence.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+bool CJobManager::SubmitTasks(JobFunction function, void* const* items, uint32_t count, uint32_t exclusionMask,
+                              uint32_t group, uint32_t queue, uint32_t mode) noexcept
+{
+    if (items == nullptr && count != 0) {
+        LOG_FUNC(Log::ELevel::ERRR, JOBS_CATEGORY, "CJobManager::SubmitTasks", "No items for %u tasks\n", count);
+        return false;
+    }
+    return SubmitInternal(function, items, nullptr, 0, count, exclusionMask, group, queue, mode);
+}
+
+bool CJobManager::SubmitTaskRange(JobFunction function, void* firstItem, size_t stride, uint32_t count,
+                                  uint32_t exclusionMask, uint32_t group, uint32_t queue, uint32_t mode) noexcept
+{
+    return SubmitInternal(function, nullptr, firstItem, stride, count, exclusionMask, group, queue, mode);
+}
+
+bool CJobManager::SubmitInternal(JobFunction function, void* const* items, void* firstItem, size_t stride,
+                                 uint32_t count, uint32_t exclusionMask, uint32_t group, uint32_t queue,
+                                 uint32_t mode) noexcept
+{
+    if (function == nullptr || group >= GROUP_COUNT || queue >= QUEUE_COUNT || m_Queues == nullptr) {
+        LOG_FUNC(Log::ELevel::ERRR, JOBS_CATEGORY, "CJobManager::SubmitTasks",
+                 "Refused: function %p, group %u, queue %u\n", reinterpret_cast<void*>(function), group, queue);
+        return false;
+    }
+    auto itemAt = [&](uint32_t i) -> void* {
+        if (items != nullptr)
+            return items[i];
+        return static_cast<uint8_t*>(firstItem) + stride * i;
+    };
+
+    SJobTask task;
+    task.m_Sequence = NextSequenceNumber();
+    task.m_Function = function;
+    task.m_Group = group;
+    task.m_ExclusionMask = exclusionMask;
+    task.m_Manager = this;
+
+    if (mode == EJobMode::IMMEDIATE) {
+        for (uint32_t i = 0; i < count; ++i) {
+            task.m_Item = itemAt(i);
+            function(&task);
+        }
+        return true;
+    }
+    if (count == 0)
+        return true;
+
+    m_Groups[group].m_Pending.fetch_add(count, std::memory_order_seq_cst);
+    SJobQueue& target = m_Queues[queue];
+    uint32_t i = 0;
+    while (i < count) {
+        const uint32_t end = count - i > SUBMIT_BATCH ? i + SUBMIT_BATCH : count;
+        uint32_t linked = 0;
+        {
+            std::lock_guard<std::mutex> lock(target.m_Lock);
+            for (; i < end; ++i) {
+                SJobNode* node = target.m_FreeNodes;
+                if (node != nullptr)
+                    target.m_FreeNodes = node->m_Next;
+                else
+                    node = static_cast<SJobNode*>(std::malloc(sizeof(SJobNode)));
+                if (node == nullptr)
+                    break;
+                node->m_Next = nullptr;
+                node->m_Task = task;
+                node->m_Task.m_Item = itemAt(i);
+                if (target.m_Tail != nullptr)
+                    target.m_Tail->m_Next = node;
+                else
+                    target.m_Head = node;
+                target.m_Tail = node;
+                ++linked;
+            }
+            target.m_Count.fetch_add(linked, std::memory_order_seq_cst);
+        }
+        if (i < end) {
+            // Out of memory: the tasks not queued run here, so the group
+            // still completes and nothing is lost.
+            LOG_FUNC(Log::ELevel::ERRR, JOBS_CATEGORY, "CJobManager::SubmitTasks",
+                     "No memory to queue %u tasks; running them on the caller\n", count - i);
+            WakeWorkers();
+            for (; i < count; ++i) {
+                SJobTask local = task;
+                local.m_Item = itemAt(i);
+                function(&local);
+                m_Groups[group].m_Pending.fetch_sub(1, std::memory_order_seq_cst);
+            }
+            WakeWorkers();
+            return true;
+        }
+        if (i < count)
+            WakeWorkers();
+    }
+    WakeWorkers();
+    return true;
+}
+
+void CJobManager::WakeWorkers() noexcept
+{
+    WakeWorkersAllowed(~0u);
+}
+
+void CJobManager::WakeWorkersAllowed(uint32_t allowed) noexcept
+{
+    uint32_t wake = m_WakeMask.load(std::memory_order_seq_cst) & allowed;
+    while (wake != 0) {
+        const int index = __builtin_ctz(wake);
+        wake &= wake - 1;
+        const uint8_t sleeping = m_Sleeping[index].load(std::memory_order_seq_cst);
+        if (sleeping == 2 || (sleeping == 1 && m_Enabled[index].load(std::memory_order_seq_cst) != 0))
+            m_Events[index].Set();
+    }
+}
+
+// ---- running tasks ------------------------------------------------------------------
+
+uint32_t CJobManager::RunnableDedicatedMask() const noexcept
+{
+    uint32_t mask = 0;
+    for (uint32_t i = 0; i < m_DedicatedCount; ++i) {
+        const uint32_t index = m_Workers[i].m_Index;
+        if (m_Enabled[index].load(std::memory_order_seq_cst) != 0)
+            mask |= 1u << index;
+    }
+    return mask;
+}
+
+bool CJobManager::PopTask(SJobQueue& queue, int worker, bool waiting, bool orphansOnly, SJobTask& task) noexcept
+{
+    if (queue.m_Count.load(std::memory_order_seq_cst) == 0)
+        return false;
+    uint32_t skippedAllowed = 0; // workers that may run a task this one skipped
+    bool found = false;
+    uint32_t dedicated = 0;
+    bool dedicatedRead = false;
+    {
+        std::lock_guard<std::mutex> lock(queue.m_Lock);
+        SJobNode* previous = nullptr;
+        SJobNode* node = queue.m_Head;
+        for (uint32_t scanned = 0; node != nullptr && scanned < MAX_SCAN; ++scanned) {
+            const uint32_t mask = node->m_Task.m_ExclusionMask;
+            bool take = !orphansOnly && MayRun(worker, mask);
+            if (!take && waiting) {
+                // A task that no enabled dedicated worker may run would wait
+                // for ever: the waiting thread takes it whatever its own bit.
+                if (!dedicatedRead) {
+                    dedicated = RunnableDedicatedMask();
+                    dedicatedRead = true;
+                }
+                take = (~mask & dedicated & EXCLUSION_BITS) == 0;
+            }
+            if (take) {
+                if (previous != nullptr)
+                    previous->m_Next = node->m_Next;
+                else
+                    queue.m_Head = node->m_Next;
+                if (queue.m_Tail == node)
+                    queue.m_Tail = previous;
+                task = node->m_Task;
+                node->m_Next = queue.m_FreeNodes;
+                queue.m_FreeNodes = node;
+                queue.m_Count.fetch_sub(1, std::memory_order_seq_cst);
+                found = true;
+                break;
+            }
+            skippedAllowed |= ~(mask & EXCLUSION_BITS);
+            previous = node;
+            node = node->m_Next;
+        }
+    }
+    // Someone else may run what this worker may not. Workers that may not run
+    // it either are left asleep, so excluded workers do not wake each other.
+    skippedAllowed &= ~(worker >= 0 && worker < static_cast<int>(MAX_WORKERS) ? 1u << worker : 0u);
+    if (!found && skippedAllowed != 0 && !orphansOnly)
+        WakeWorkersAllowed(skippedAllowed);
+    return found;
+}
+
+void CJobManager::RunTask(int worker, SJobTask& task) noexcept
+{
+    SetWorkerPriority(worker, PRIORITY_RUNNING);
+    task.m_Function(&task);
+    if (m_Groups[task.m_Group].m_Pending.fetch_sub(1, std::memory_order_seq_cst) == 1)
+        WakeWorkers();
+}
+
+bool CJobManager::ExecuteTask(int worker, uint32_t lastQueue, uint32_t firstQueue, bool waiting) noexcept
+{
+    const bool enabled = worker < 0 || worker >= static_cast<int>(MAX_WORKERS) ||
+                         m_Enabled[worker].load(std::memory_order_seq_cst) != 0;
+    if (!enabled && !waiting)
+        return false;
+    if (lastQueue >= QUEUE_COUNT)
+        lastQueue = QUEUE_COUNT - 1;
+    SJobTask task;
+    // A disabled worker that waits for a group only rescues tasks nobody else may run.
+    for (uint32_t q = firstQueue; q <= lastQueue; ++q) {
+        if (PopTask(m_Queues[q], worker, waiting, !enabled, task)) {
+            RunTask(worker, task);
+            return true;
+        }
+    }
+    if (waiting) {
+        // Tasks that no worker may run can sit outside the waited queues too.
+        for (uint32_t q = 0; q < QUEUE_COUNT; ++q) {
+            if (q >= firstQueue && q <= lastQueue)
+                continue;
+            if (PopTask(m_Queues[q], worker, true, true, task)) {
+                RunTask(worker, task);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void CJobManager::SetWorkerPriority(int worker, int value) noexcept
+{
+    if (!m_PriorityFlag || worker < 0 || worker >= static_cast<int>(MAX_WORKERS) || m_Priorities[worker] == value)
+        return;
+    uint32_t id = m_ThreadIds[worker].load(std::memory_order_relaxed);
+    if (id == 0) {
+        id = sp_thread::current_id();
+        m_ThreadIds[worker].store(id, std::memory_order_relaxed);
+    }
+    sp_thread::set_priority(id, value / PRIORITY_RUNNING);
+    m_Priorities[worker] = value;
+}
+
+uint32_t CJobManager::TaskThread(void* workerRecord, sp_thread* thread)
+{
+    SJobWorker* worker = static_cast<SJobWorker*>(workerRecord);
+    if (worker == nullptr || worker->m_Manager == nullptr) {
+        LOG_FUNC(Log::ELevel::ERRR, JOBS_CATEGORY, "CJobManager::TaskThread",
+                 "Failed to start task_thread %i. Invalid params!\n",
+                 static_cast<int>(thread != nullptr ? thread->get_id() : sp_thread::current_id()));
+        return 0;
+    }
+    CJobManager& manager = *worker->m_Manager;
+    const int index = static_cast<int>(worker->m_Index);
+    manager.m_WorkerIndex.Set(worker->m_Index + 1);
+    sp_thread::set_current_name("JobWorker");
+
+    uint32_t idle = 0;
+    while (worker->m_Running.load(std::memory_order_seq_cst) != 0) {
+        bool ran = false;
+        while (manager.ExecuteTask(index, QUEUE_COUNT - 1, 0, false))
+            ran = true;
+        manager.SetWorkerPriority(index, 0);
+        if (ran)
+            idle = 0;
+        if (idle < IDLE_PASSES) {
+            Pause4();
+            ++idle;
+            continue;
+        }
+        manager.m_Sleeping[index].store(1, std::memory_order_seq_cst);
+        manager.m_Events[index].Reset();
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (worker->m_Running.load(std::memory_order_seq_cst) == 0) {
+            manager.m_Sleeping[index].store(0, std::memory_order_seq_cst);
+            break;
+        }
+        if (manager.ExecuteTask(index, QUEUE_COUNT - 1, 0, false)) {
+            manager.m_Sleeping[index].store(0, std::memory_order_seq_cst);
+            continue;
+        }
+        manager.SetWorkerPriority(index, worker->m_IdlePriority);
+        manager.m_Events[index].Wait();
+        manager.m_Sleeping[index].store(0, std::memory_order_seq_cst);
+        manager.SetWorkerPriority(index, 0);
+        idle = 0;
+    }
+    return 0;
+}
+
+// ---- waiting -------------------------------------------------------------------------
+
+bool CJobManager::WaitForGroup(uint32_t groupNumber, uint32_t lastQueue, uint32_t firstQueue) noexcept
+{
+    SJobGroup& group = m_Groups[groupNumber];
+    const int worker = GetWorkerIndex();
+    const bool canSleep = worker >= 0 && worker < static_cast<int>(MAX_WORKERS);
+    uint32_t idle = 0;
+    bool ranLast = false;
+    for (;;) {
+        if (group.m_Pending.load(std::memory_order_seq_cst) == 0)
+            break;
+        if (ExecuteTask(worker, lastQueue, firstQueue, true)) {
+            ranLast = true;
+            continue;
+        }
+        if (ranLast)
+            idle = 0;
+        else
+            SetWorkerPriority(worker, 0);
+        ranLast = false;
+        if (idle < IDLE_PASSES) {
+            Pause4();
+            ++idle;
+            continue;
+        }
+        if (!canSleep) {
+            // A thread that is no worker has no event to be woken by.
+            sched_yield();
+            continue;
+        }
+        m_Sleeping[worker].store(2, std::memory_order_seq_cst);
+        m_Events[worker].Reset();
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (group.m_Pending.load(std::memory_order_seq_cst) == 0) {
+            m_Sleeping[worker].store(0, std::memory_order_seq_cst);
+            break;
+        }
+        if (ExecuteTask(worker, lastQueue, firstQueue, true)) {
+            m_Sleeping[worker].store(0, std::memory_order_seq_cst);
+            ranLast = true;
+            continue;
+        }
+        SetWorkerPriority(worker, 0);
+        m_Events[worker].Wait();
+        m_Sleeping[worker].store(0, std::memory_order_seq_cst);
+        idle = 0;
+    }
+    SetWorkerPriority(worker, PRIORITY_RUNNING);
+    return true;
+}
+
+bool CJobManager::SyncGroup(uint32_t group, uint32_t lastQueue, uint32_t firstQueue) noexcept
+{
+    if (group >= GROUP_COUNT || m_Groups == nullptr) {
+        LOG_FUNC(Log::ELevel::ERRR, JOBS_CATEGORY, "CJobManager::SyncGroup", "No job group %u\n", group);
+        return false;
+    }
+    if (lastQueue >= QUEUE_COUNT)
+        lastQueue = QUEUE_COUNT - 1;
+    if (firstQueue > lastQueue)
+        firstQueue = lastQueue;
+    WaitForGroup(group, lastQueue, firstQueue);
+    std::lock_guard<std::mutex> lock(m_Locks->m_Group);
+    ResetGroupMemory(m_Groups[group]);
+    return true;
+}
+
+uint32_t CJobManager::GetPendingCount(uint32_t group) const noexcept
+{
+    if (group >= GROUP_COUNT || m_Groups == nullptr)
+        return 0;
+    return m_Groups[group].m_Pending.load(std::memory_order_seq_cst);
+}
+
+// ---- scratch memory --------------------------------------------------------------------
+
+void CJobManager::ResetGroupMemory(SJobGroup& group) noexcept
+{
+    const uint64_t used = group.m_Used.load(std::memory_order_seq_cst);
+    if (used != 0 && used > group.m_Capacity) {
+        std::free(group.m_Buffer);
+        group.m_Buffer = nullptr;
+        group.m_Capacity = 0;
+        double wanted = static_cast<double>(used) * (static_cast<double>(group.m_GrowthFactor) + 1.0);
+        if (group.m_SizeLimit != 0 && wanted > group.m_SizeLimit)
+            wanted = group.m_SizeLimit;
+        if (wanted > MAX_SCRATCH_SIZE)
+            wanted = MAX_SCRATCH_SIZE;
+        const uint32_t size = (static_cast<uint32_t>(wanted) + 255u) & ~255u;
+        if (size != 0) {
+            group.m_Buffer = static_cast<uint8_t*>(AlignedAlloc(256, size));
+            if (group.m_Buffer != nullptr)
+                group.m_Capacity = size;
+            else
+                LOG_FUNC(Log::ELevel::ERRR, JOBS_CATEGORY, "CJobManager::SyncGroup",
+                         "No memory for %u bytes of scratch of group %u\n", size, group.m_Number);
+        }
+    }
+    group.m_Used.store(0, std::memory_order_seq_cst);
+    std::lock_guard<std::mutex> lock(m_Locks->m_Allocation);
+    for (void* block : group.m_Overflow)
+        std::free(block);
+    group.m_Overflow = ksl::vector<void*>(EMem::ENGINE);
+}
+
+void* CJobManager::AllocGroupMemory(uint32_t groupNumber, uint32_t size, uint32_t alignment) noexcept
+{
+    if (alignment == 0)
+        alignment = 1;
+    if (groupNumber >= GROUP_COUNT || m_Groups == nullptr || (alignment & (alignment - 1)) != 0 ||
+        size > MAX_SCRATCH_SIZE || alignment > MAX_SCRATCH_SIZE) {
+        LOG_FUNC(Log::ELevel::ERRR, JOBS_CATEGORY, "CJobManager::AllocGroupMemory",
+                 "Refused: group %u, %u bytes aligned to %u\n", groupNumber, size, alignment);
+        return nullptr;
+    }
+    SJobGroup& group = m_Groups[groupNumber];
+    uint64_t used = group.m_Used.load(std::memory_order_seq_cst);
+    for (;;) {
+        if (group.m_Buffer == nullptr)
+            break;
+        // Align the address, not the offset: the buffer itself is only
+        // aligned to 256 bytes.
+        const uint64_t base = reinterpret_cast<uintptr_t>(group.m_Buffer);
+        const uint64_t offset = ((base + used + alignment - 1) & ~static_cast<uint64_t>(alignment - 1)) - base;
+        if (offset + size > group.m_Capacity)
+            break;
+        if (group.m_Used.compare_exchange_weak(used, offset + size, std::memory_order_seq_cst))
+            return group.m_Buffer + offset;
+    }
+    // Count the whole demand, so that the buffer made at the next
+    // synchronisation covers it.
+    group.m_Used.fetch_add(static_cast<uint64_t>(size) + alignment - 1, std::memory_order_seq_cst);
+    void* block = AlignedAlloc(alignment, size);
+    if (block == nullptr) {
+        LOG_FUNC(Log::ELevel::ERRR, JOBS_CATEGORY, "CJobManager::AllocGroupMemory",
+                 "No memory for %u bytes of scratch of group %u\n", size, groupNumber);
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(m_Locks->m_Allocation);
+    group.m_Overflow.push_back(block);
+    return block;
+}
+
+void CJobManager::SetGroupMemoryPolicy(uint32_t group, uint32_t sizeLimit, float growthFactor) noexcept
+{
+    if (group >= GROUP_COUNT || m_Groups == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(m_Locks->m_Group);
+    m_Groups[group].m_SizeLimit = sizeLimit;
+    m_Groups[group].m_GrowthFactor = growthFactor >= 0.0f ? growthFactor : 0.0f;
+}
+
+uint32_t CJobManager::GetGroupMemoryCapacity(uint32_t group) const noexcept
+{
+    if (group >= GROUP_COUNT || m_Groups == nullptr)
+        return 0;
+    std::lock_guard<std::mutex> lock(m_Locks->m_Group);
+    return m_Groups[group].m_Capacity;
+}
+
+// ---- records -----------------------------------------------------------------------
+
+uint32_t CJobManager::AddRecordType(const SJobRecordType& type) noexcept
+{
+    m_RecordTypes.push_back(type);
+    return m_RecordTypes.size() - 1;
+}
+
+void CJobManager::DispatchJob(SJobTask* task)
+{
+    SJobRecord* record = static_cast<SJobRecord*>(task->m_Item);
+    CJobManager* manager = task->m_Manager;
+    if (record == nullptr || manager == nullptr || record->m_TypeIndex >= manager->m_RecordTypes.size())
+        return;
+    const SJobRecordType& type = manager->m_RecordTypes[record->m_TypeIndex];
+    if (type.m_Function != nullptr)
+        type.m_Function(record);
+}
+
+uint32_t CJobManager::DispatchRecords(uint32_t typeIndex, void* records, uint32_t count, uint32_t group,
+                                      uint32_t queue, uint32_t allowedModes) noexcept
+{
+    if (typeIndex >= m_RecordTypes.size() || typeIndex > 0xFFFFu || group >= GROUP_COUNT ||
+        queue >= QUEUE_COUNT || (records == nullptr && count != 0)) {
+        LOG_FUNC(Log::ELevel::ERRR, JOBS_CATEGORY, "CJobManager::DispatchRecords",
+                 "Refused: record type %u, group %u, queue %u\n", typeIndex, group, queue);
+        return 2;
+    }
+    const SJobRecordType& type = m_RecordTypes[typeIndex];
+    const uint32_t modes = allowedModes & type.m_RunFlags & (EJobRunFlags::RUN_AT_ONCE | EJobRunFlags::QUEUE);
+    if (type.m_Function == nullptr || modes == 0)
+        return 2;
+
+    SThreadContextBlock* block = g_ThreadContextManager != nullptr ? CThreadContextManager::GetGroupContext() : nullptr;
+    if ((modes & EJobRunFlags::QUEUE) == 0) {
+        for (uint32_t i = 0; i < count; ++i) {
+            SJobRecord* record = reinterpret_cast<SJobRecord*>(static_cast<uint8_t*>(records) + size_t(i) * RECORD_SIZE);
+            record->m_Manager = this;
+            record->m_ContextBlock = block;
+            record->m_TypeValue = type.m_Value;
+            record->m_Group = static_cast<uint16_t>(group);
+            record->m_RunMode = 1;
+            type.m_Function(record);
+        }
+        return 0;
+    }
+
+    if (count == 0)
+        return 0;
+    if (count > MAX_SCRATCH_SIZE / RECORD_SIZE) {
+        LOG_FUNC(Log::ELevel::ERRR, JOBS_CATEGORY, "CJobManager::DispatchRecords", "Too many records: %u\n", count);
+        return 2;
+    }
+    // The header holds pointers: copies are aligned for them.
+    uint8_t* copies = static_cast<uint8_t*>(AllocGroupMemory(group, count * RECORD_SIZE, 16));
+    if (copies == nullptr)
+        return 2;
+    std::memcpy(copies, records, size_t(count) * RECORD_SIZE);
+    for (uint32_t i = 0; i < count; ++i) {
+        SJobRecord* record = reinterpret_cast<SJobRecord*>(copies + size_t(i) * RECORD_SIZE);
+        record->m_Manager = this;
+        record->m_ContextBlock = block;
+        record->m_TypeValue = type.m_Value;
+        record->m_Group = static_cast<uint16_t>(group);
+        record->m_TypeIndex = static_cast<uint16_t>(typeIndex);
+        record->m_RunMode = 2;
+    }
+    SubmitTaskRange(&CJobManager::DispatchJob, copies, RECORD_SIZE, count, 0, group, queue, EJobMode::QUEUED);
+    return 0;
+}
+
+// ---- attached threads and affinity ------------------------------------------------------
+
+int CJobManager::AttachThread() noexcept
+{
+    const int current = GetWorkerIndex();
+    if (current >= 0)
+        return current;
+    std::lock_guard<std::mutex> lock(m_Locks->m_Thread);
+    if (m_FreeIndices.empty()) {
+        LOG_FUNC(Log::ELevel::ERRR, JOBS_CATEGORY, "CJobManager::AttachThread",
+                 "No free worker index for thread %u\n", sp_thread::current_id());
+        return -1;
+    }
+    const uint32_t index = m_FreeIndices.back();
+    m_FreeIndices.pop_back();
+    m_WorkerIndex.Set(index + 1);
+    m_Sleeping[index].store(0, std::memory_order_seq_cst);
+    m_ThreadIds[index].store(0, std::memory_order_relaxed);
+    m_Priorities[index] = 0;
+    m_AttachedMask.fetch_or(1u << index, std::memory_order_seq_cst);
+    m_WakeMask.fetch_or(1u << index, std::memory_order_seq_cst);
+    return static_cast<int>(index);
+}
+
+void CJobManager::DetachThread() noexcept
+{
+    const int index = GetWorkerIndex();
+    if (index < 0 || (m_AttachedMask.load(std::memory_order_seq_cst) & (1u << index)) == 0)
+        return;
+    // The index may go to another thread next: leave no raised priority and
+    // no thread id behind.
+    SetWorkerPriority(index, 0);
+    std::lock_guard<std::mutex> lock(m_Locks->m_Thread);
+    m_WakeMask.fetch_and(~(1u << index), std::memory_order_seq_cst);
+    m_AttachedMask.fetch_and(~(1u << index), std::memory_order_seq_cst);
+    m_ThreadIds[index].store(0, std::memory_order_relaxed);
+    m_Priorities[index] = 0;
+    m_FreeIndices.push_back(static_cast<uint32_t>(index));
+    m_WorkerIndex.Set(0);
+}
+
+void CJobManager::UpdateAffinity() noexcept
+{
+    uint64_t mask = 0;
+    if (!ReadProcessAffinity(mask) || mask == m_AffinityMask.load(std::memory_order_relaxed))
+        return;
+    m_AffinityMask.store(mask, std::memory_order_relaxed);
+    ApplyWorkerCount(ComputeWorkerCount(CountMaskBits(mask), m_ConfiguredCount));
+}
+
+void CJobManager::ApplyWorkerCount(uint32_t count) noexcept
+{
+    const uint32_t active = m_ActiveCount.load(std::memory_order_relaxed);
+    if (count < active) {
+        for (uint32_t i = count; i < active && i < MAX_WORKERS; ++i)
+            m_Enabled[i].exchange(0, std::memory_order_seq_cst);
+        // Tasks only the disabled workers could run now fall to the threads
+        // that wait for their groups: let those look again.
+        WakeWorkers();
+    } else if (count > active) {
+        bool woken = false;
+        for (uint32_t i = active; i < count && i < MAX_WORKERS; ++i)
+            if (m_Enabled[i].exchange(1, std::memory_order_seq_cst) != 1)
+                woken = true;
+        if (woken)
+            WakeWorkers();
+    }
+    m_ActiveCount.store(count, std::memory_order_relaxed);
+}

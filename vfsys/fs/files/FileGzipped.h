@@ -1,0 +1,28 @@
+#pragma once
+// FileGzipped: a gzip-compressed file on disk, read or written through zlib's
+// gz functions. Created by fs::open_native and the sources for the gzip open
+// flags; owns its gz stream.
+#include "vfsys/fs/FsFile.h"
+
+struct gzFile_s;
+
+struct FileGzipped : SFsFile {
+    explicit FileGzipped(gzFile_s* gz) : m_Gz(gz) {}
+    ~FileGzipped() override;
+
+    /// INVALID_SIZE when zlib reports an error (corrupt or truncated data).
+    uint64_t Read(void* buffer, uint64_t size) override;
+    uint64_t Write(const void* buffer, uint64_t size) override;
+    bool Seek(int64_t offset, EFSSeek::TYPE origin) override;
+    /// Not available for a compressed file: INVALID_SIZE.
+    uint64_t Length() override;
+    uint64_t Tell() override;
+
+    gzFile_s* m_Gz;
+};
+
+namespace fs::detail {
+/// Opens name as a gzip stream: "rb" reads an existing file; "wb1", "wb5"
+/// and "wb9" create or truncate it and write at that level. Null on failure.
+FileGzipped* open_gzipped(CFSSource* source, const char* name, const char* mode, bool writeThrough);
+} // namespace fs::detail

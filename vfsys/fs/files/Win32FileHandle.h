@@ -1,0 +1,37 @@
+#pragma once
+// Win32FileHandle: the synchronous native file handle that the folder and
+// fallback sources and fs::open_native hand out. On this platform it holds a
+// file descriptor; it owns it and closes it when deleted.
+#include <cstdint>
+
+#include "vfsys/fs/FsFile.h"
+
+struct Win32FileHandle : SFsFile {
+    explicit Win32FileHandle(int fd) : m_Fd(fd) {}
+    ~Win32FileHandle() override;
+
+    uint64_t Read(void* buffer, uint64_t size) override;
+    /// Reads at offset on the calling thread and completes the request there.
+    bool ReadAt(void* buffer, uint64_t offset, uint64_t size, SFsAsyncRequest* request, int32_t priority) override;
+    uint64_t Write(const void* buffer, uint64_t size) override;
+    bool Seek(int64_t offset, EFSSeek::TYPE origin) override;
+    uint64_t Length() override;
+    uint64_t Tell() override;
+    bool SetEof() override;
+
+    int m_Fd;
+};
+
+namespace fs::detail {
+
+/// The native handle factory: opens name with the open(2) flags (close-on-exec
+/// is added, folders are refused) and returns a handle that records source
+/// and an empty name, or null.
+Win32FileHandle* open_native_handle(CFSSource* source, const char* name, int openFlags);
+
+/// open(2) flags of a synchronous native open in a mode: write without
+/// CREATE truncates an existing file only; WRITE_THROUGH becomes O_DSYNC.
+/// -1 for a mode that opens nothing.
+int native_open_flags(EFSMode::TYPE mode, FFSOpenFlags::FLAGS flags);
+
+} // namespace fs::detail

@@ -1,0 +1,154 @@
+// Shared helpers of the keyword script reader (see ScriptInternal.h).
+#include "ScriptInternal.h"
+
+#include "ksl/codepage.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace TCParseDetail {
+
+bool LogEnabled(Log::ELevel::TYPE level)
+{
+    return Log::IsEnabled(level, LOG_CATEGORY);
+}
+
+void LogLine(Log::ELevel::TYPE level, const char* source, int line, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    _CLogV(level, LOG_CATEGORY, source, line, _CLFilter(Log::LevelLabel(level)), CLLineMode::NEW_ENTRY, format,
+           args);
+    va_end(args);
+}
+
+namespace {
+
+// Scripts are configuration and data texts; anything larger is refused
+// rather than read into memory whole.
+constexpr long MAX_SCRIPT_BYTES = 512L * 1024 * 1024;
+
+} // namespace
+
+char16_t* LoadWideFile(const char* path, uint32_t& length)
+{
+    length = 0;
+    if (path == nullptr || path[0] == '\0')
+        return nullptr;
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
+        return nullptr;
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+        size = std::ftell(file);
+    if (size < 0 || size > MAX_SCRIPT_BYTES || std::fseek(file, 0, SEEK_SET) != 0) {
+        std::fclose(file);
+        return nullptr;
+    }
+    unsigned char* bytes = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size) + 1));
+    if (bytes == nullptr) {
+        std::fclose(file);
+        return nullptr;
+    }
+    const size_t got = std::fread(bytes, 1, static_cast<size_t>(size), file);
+    std::fclose(file);
+    if (got != static_cast<size_t>(size)) {
+        std::free(bytes);
+        return nullptr;
+    }
+
+    uint32_t count = 0;
+    const bool utf16 = size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
+    if (utf16)
+        count = static_cast<uint32_t>((size - 2) / 2);
+    else if (size >= 2)
+        count = static_cast<uint32_t>(size); // a file of one byte gives an empty text
+    char16_t* text = static_cast<char16_t*>(std::malloc((static_cast<size_t>(count) + 1) * sizeof(char16_t)));
+    if (text == nullptr) {
+        std::free(bytes);
+        return nullptr;
+    }
+    if (utf16) {
+        for (uint32_t i = 0; i < count; ++i)
+            text[i] = static_cast<char16_t>(bytes[2 + 2 * i] | (bytes[3 + 2 * i] << 8));
+    } else {
+        ksl::cp1252_to_utf16(reinterpret_cast<const char*>(bytes), count, text);
+    }
+    text[count] = 0;
+    std::free(bytes);
+    length = count;
+    return text;
+}
+
+void AnsiToWide(const char* in, uint32_t count, char16_t* out)
+{
+    ksl::cp1252_to_utf16(in, count, out);
+}
+
+char16_t* AnsiToWideDup(const char* text)
+{
+    if (text == nullptr)
+        return nullptr;
+    const size_t n = std::strlen(text);
+    char16_t* out = static_cast<char16_t*>(std::malloc((n + 1) * sizeof(char16_t)));
+    if (out == nullptr)
+        return nullptr;
+    ksl::cp1252_to_utf16(text, static_cast<uint32_t>(n), out);
+    out[n] = 0;
+    return out;
+}
+
+char* WideToAnsiDup(const char16_t* text)
+{
+    if (text == nullptr)
+        return nullptr;
+    const uint32_t n = WideLength(text);
+    char* out = static_cast<char*>(std::malloc(static_cast<size_t>(n) + 1));
+    if (out == nullptr)
+        return nullptr;
+    const uint32_t written = ksl::utf16_to_cp1252(text, n, out);
+    out[written] = '\0';
+    return out;
+}
+
+char* StrDup(const char* text)
+{
+    if (text == nullptr)
+        return nullptr;
+    const size_t n = std::strlen(text) + 1;
+    char* out = static_cast<char*>(std::malloc(n));
+    if (out != nullptr)
+        std::memcpy(out, text, n);
+    return out;
+}
+
+char16_t* WideDup(const char16_t* text)
+{
+    if (text == nullptr)
+        return nullptr;
+    const size_t n = static_cast<size_t>(WideLength(text)) + 1;
+    char16_t* out = static_cast<char16_t*>(std::malloc(n * sizeof(char16_t)));
+    if (out != nullptr)
+        std::memcpy(out, text, n * sizeof(char16_t));
+    return out;
+}
+
+uint32_t WideLength(const char16_t* text)
+{
+    uint32_t n = 0;
+    if (text != nullptr)
+        while (text[n] != 0)
+            ++n;
+    return n;
+}
+
+void LowerAscii(char* text)
+{
+    for (; *text != '\0'; ++text)
+        if (*text >= 'A' && *text <= 'Z')
+            *text = static_cast<char>(*text - 'A' + 'a');
+}
+
+} // namespace TCParseDetail

@@ -7,7 +7,7 @@ PACKAGES=(
   g++ cmake ninja-build ccache pkg-config flex bison
   zlib1g-dev lzma-dev libminizip-dev librapidxml-dev rapidjson-dev
   libcurl4-openssl-dev libsdl2-dev libvorbis-dev libogg-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libtbb-dev
 )
 
 missing=()

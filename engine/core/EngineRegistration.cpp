@@ -2,10 +2,15 @@
 // here, in dependency order, as the area is built.
 #include "enginecore/EngineRegistration.h"
 
+#include "enginecore/kernel/Validator.h"
+
 void EngineRegisterAll()
 {
+    // Readers report data issues from the first script on.
+    ValidatorCreateStartup();
 }
 
 void EngineUnregisterAll()
 {
+    ValidatorDestroyStartup();
 }

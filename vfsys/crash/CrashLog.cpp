@@ -1,23 +1,27 @@
 // The log start-up: command-line words, the configuration script
-// "CrashLog.cfg" and the log file.
+// "CrashLog.cfg" and the log file, which is a file of the virtual file system
+// and so waits for it to be up.
 #include "vfsys/Crash.h"
 
+#include "../log/LogInternal.h"
 #include "CrashInternal.h"
+#include "files/Win32FileHandle.h"
 #include "vfsys/CommandLine.h"
 #include "vfsys/Log.h"
 #include "vfsys/LogState.h"
+#include "vfsys/fs/FsFile.h"
+#include "vfsys/fs/Open.h"
+#include "vfsys/fs/WholeFile.h"
 #include "vfsys/script/ParserWrapper.h"
 #include "vfsys/script/TCParse.h"
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
+#include <mutex>
 #include <string>
 #include <strings.h>
-#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -31,43 +35,45 @@ constexpr size_t MAX_NAME = 260;
 bool g_Silent = false;
 bool g_Verbose = false;
 bool g_ConfigRead = false;
+// Set by the file system's start-up once it is up (after it let go of its
+// locks), cleared by its shut-down.
 std::atomic<bool> g_FileSystemReady{false};
+// The open log file. Written under the log writer's lock (the only caller of
+// the sink); taken away under the same lock.
+std::atomic<SFsFile*> g_LogHandle{nullptr};
 char g_LogFileName[MAX_NAME] = {};
+// The native file the log file's name resolved to when it was opened ("" when
+// it did not fit).
+char g_LogNativeName[4096] = {};
+thread_local bool t_InSink = false;
 
 void FileSink(const char* data, size_t size)
 {
-    const int fd = CrashDetail::g_LogFd.load(std::memory_order_acquire);
-    while (fd >= 0 && size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written <= 0)
-            return; // a failed write to the log file is not reported
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-}
-
-// Creates every folder of a file's path.
-void MakeParentFolders(const char* path)
-{
-    char folder[MAX_NAME + 64];
-    std::snprintf(folder, sizeof(folder), "%s", path);
-    for (char* p = folder + 1; *p != '\0'; ++p) {
-        if (*p != '/')
-            continue;
-        *p = '\0';
-        ::mkdir(folder, 0777);
-        *p = '/';
-    }
+    SFsFile* handle = g_LogHandle.load(std::memory_order_acquire);
+    // A handle that logs its own failure must not write that line into itself.
+    if (handle == nullptr || t_InSink)
+        return;
+    t_InSink = true;
+    fs::write(handle, data, size); // a failed write to the log file is not reported
+    t_InSink = false;
 }
 
 bool OpenLogFile(const char* name)
 {
-    MakeParentFolders(name);
-    const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
+    SFsFile* handle = fs::open(name, EFSMode::WRITE, FFSOpenFlags::CREATE);
+    if (handle == nullptr)
         return false;
-    std::snprintf(g_LogFileName, sizeof(g_LogFileName), "%s", name);
-    CrashDetail::g_LogFd.store(fd, std::memory_order_release);
+    std::snprintf(g_LogFileName, sizeof(g_LogFileName), "%s", fs::file_name(handle));
+    const ksl::string_base<char> native = fs::full_path(g_LogFileName);
+    if (native.length() < sizeof(g_LogNativeName))
+        std::memcpy(g_LogNativeName, native.c_str(), native.length() + 1);
+    else
+        g_LogNativeName[0] = '\0';
+    // The crash handler writes its last lines to the descriptor itself: a
+    // handle's virtual call is not async-signal-safe, write(2) is.
+    const Win32FileHandle* nativeHandle = dynamic_cast<const Win32FileHandle*>(handle);
+    CrashDetail::g_LogFd.store(nativeHandle != nullptr ? nativeHandle->m_Fd : -1, std::memory_order_release);
+    g_LogHandle.store(handle, std::memory_order_release);
     Log::SetFileSink(&FileSink);
     return true;
 }
@@ -75,6 +81,12 @@ bool OpenLogFile(const char* name)
 std::string ReadConfig(const char* name)
 {
     std::string text;
+    if (g_FileSystemReady.load(std::memory_order_acquire)) {
+        ksl::string_base<char> whole;
+        if (fs::load_text_file(whole, name))
+            text.assign(whole.c_str(), whole.length());
+        return text;
+    }
     FILE* file = std::fopen(name, "r");
     if (file == nullptr)
         return text;
@@ -256,27 +268,45 @@ void CrashInit()
 
 void CrashClose()
 {
-    const int fd = CrashDetail::g_LogFd.exchange(-1, std::memory_order_acq_rel);
-    if (fd >= 0) {
+    SFsFile* handle;
+    {
+        // No line is half-way into the file when the handle goes.
+        std::lock_guard<std::recursive_mutex> lock(Log::Detail::WriterMutex());
         Log::SetFileSink(nullptr);
-        struct stat info;
-        const bool empty = ::fstat(fd, &info) == 0 && info.st_size == 0;
-        ::close(fd);
-        if (empty)
-            ::unlink(g_LogFileName);
+        CrashDetail::g_LogFd.store(-1, std::memory_order_release);
+        handle = g_LogHandle.exchange(nullptr, std::memory_order_acq_rel);
+    }
+    // The file system is called outside the writer's lock: it logs under its
+    // own locks.
+    if (handle != nullptr) {
+        const bool empty = fs::length(handle) == 0;
+        fs::close(handle);
+        // Only the file that was opened: after a restart of the file system
+        // the name may stand for another one.
+        if (empty && g_LogNativeName[0] != '\0' &&
+            std::strcmp(fs::full_path(g_LogFileName).c_str(), g_LogNativeName) == 0)
+            fs::rem_file(g_LogFileName);
         g_LogFileName[0] = '\0';
+        g_LogNativeName[0] = '\0';
     }
     Log::SetState(Log::EState::CLOSED);
 }
 
 const char* CrashGetLogFileName()
 {
-    return CrashDetail::g_LogFd.load(std::memory_order_acquire) >= 0 ? g_LogFileName : nullptr;
+    return g_LogHandle.load(std::memory_order_acquire) != nullptr ? g_LogFileName : nullptr;
 }
 
 void CrashSetFileSystemReady(bool ready)
 {
     g_FileSystemReady.store(ready, std::memory_order_release);
+    // The log file opens now rather than at the next line: that line may be
+    // written by a thread that holds the file system's lock, and opening a
+    // file takes it. Only where a filter decision would run the start-up:
+    // a log that sends nothing to the file does not open one.
+    const CLFilterMode::ENUM mode = _CLFilterGetMode();
+    if (ready && mode != CLFilterMode::CONSOLE_ONLY && mode != CLFilterMode::SILENT)
+        Log::Detail::RunStartupIfNeeded();
 }
 
 void CrashResetLogStartup()

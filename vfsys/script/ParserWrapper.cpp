@@ -3,6 +3,7 @@
 
 #include "ScriptInternal.h"
 #include "vfsys/LogMessage.h"
+#include "vfsys/fs/WholeFile.h"
 #include "vfsys/script/TCParse.h"
 
 #include <cstdlib>
@@ -87,8 +88,7 @@ CTCPARSE_KEYWORD* Parser_GetTreeFromTextFileDef(const char* path, const char* de
 {
     if (path == nullptr || declarations == nullptr)
         return nullptr;
-    uint32_t fileLength = 0;
-    char16_t* file = LoadWideFile(path, fileLength);
+    char16_t* file = fs::load_wide_string(path);
     if (file == nullptr) {
         if (LogEnabled(Log::ELevel::WARN))
             LogLine(Log::ELevel::WARN, LOG_SOURCE_WRAPPER, __LINE__, "[%s] Cannot open %s\n",
@@ -96,7 +96,7 @@ CTCPARSE_KEYWORD* Parser_GetTreeFromTextFileDef(const char* path, const char* de
         return nullptr;
     }
     uint32_t length = 0;
-    char16_t* text = Combine(declarations, file, nullptr, fileLength, length);
+    char16_t* text = Combine(declarations, file, nullptr, WideLength(file), length);
     std::free(file);
     if (text == nullptr)
         return nullptr;

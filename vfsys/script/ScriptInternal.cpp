@@ -4,7 +4,6 @@
 #include "ksl/codepage.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,64 +21,6 @@ void LogLine(Log::ELevel::TYPE level, const char* source, int line, const char* 
     _CLogV(level, LOG_CATEGORY, source, line, _CLFilter(Log::LevelLabel(level)), CLLineMode::NEW_ENTRY, format,
            args);
     va_end(args);
-}
-
-namespace {
-
-// Scripts are configuration and data texts; anything larger is refused
-// rather than read into memory whole.
-constexpr long MAX_SCRIPT_BYTES = 512L * 1024 * 1024;
-
-} // namespace
-
-char16_t* LoadWideFile(const char* path, uint32_t& length)
-{
-    length = 0;
-    if (path == nullptr || path[0] == '\0')
-        return nullptr;
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
-        return nullptr;
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-        size = std::ftell(file);
-    if (size < 0 || size > MAX_SCRIPT_BYTES || std::fseek(file, 0, SEEK_SET) != 0) {
-        std::fclose(file);
-        return nullptr;
-    }
-    unsigned char* bytes = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size) + 1));
-    if (bytes == nullptr) {
-        std::fclose(file);
-        return nullptr;
-    }
-    const size_t got = std::fread(bytes, 1, static_cast<size_t>(size), file);
-    std::fclose(file);
-    if (got != static_cast<size_t>(size)) {
-        std::free(bytes);
-        return nullptr;
-    }
-
-    uint32_t count = 0;
-    const bool utf16 = size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
-    if (utf16)
-        count = static_cast<uint32_t>((size - 2) / 2);
-    else if (size >= 2)
-        count = static_cast<uint32_t>(size); // a file of one byte gives an empty text
-    char16_t* text = static_cast<char16_t*>(std::malloc((static_cast<size_t>(count) + 1) * sizeof(char16_t)));
-    if (text == nullptr) {
-        std::free(bytes);
-        return nullptr;
-    }
-    if (utf16) {
-        for (uint32_t i = 0; i < count; ++i)
-            text[i] = static_cast<char16_t>(bytes[2 + 2 * i] | (bytes[3 + 2 * i] << 8));
-    } else {
-        ksl::cp1252_to_utf16(reinterpret_cast<const char*>(bytes), count, text);
-    }
-    text[count] = 0;
-    std::free(bytes);
-    length = count;
-    return text;
 }
 
 void AnsiToWide(const char* in, uint32_t count, char16_t* out)

@@ -1,7 +1,6 @@
 #pragma once
-// Helpers shared by the keyword script reader's files: its log lines, the
-// loading of a script file as wide text and the Windows-1252 conversions of
-// its texts. Private to vfsys.
+// Helpers shared by the keyword script reader's files: its log lines and the
+// Windows-1252 conversions of its texts. Private to vfsys.
 #include "vfsys/Log.h"
 
 #include <cstdint>
@@ -22,11 +21,6 @@ void LogLine(Log::ELevel::TYPE level, const char* source, int line, const char* 
     __attribute__((format(printf, 4, 5)))
 #endif
     ;
-
-/// Reads a whole file as wide text (malloc'ed, terminated; the caller frees
-/// it): FF FE starts UTF-16 text, anything else is Windows-1252. Null when the
-/// file cannot be read; `length` receives the number of characters.
-char16_t* LoadWideFile(const char* path, uint32_t& length);
 
 /// Windows-1252 to UTF-16, one character per byte; `out` holds `count`.
 void AnsiToWide(const char* in, uint32_t count, char16_t* out);

@@ -6,6 +6,7 @@
 #include "ConstMap.h"
 #include "ScriptInternal.h"
 #include "vfsys/StartupValidator.h"
+#include "vfsys/fs/WholeFile.h"
 
 #include <cstdarg>
 #include <cstdlib>
@@ -43,27 +44,29 @@ CTCParse::CTCParse(bool debug, const char* path, void* userData, bool acceptUnde
     : m_Debug(debug), m_AcceptUndeclared(acceptUndeclared), m_ConstMap(new SConstMap), m_UserData(userData)
 {
     SetPath(path);
-    uint32_t length = 0;
-    char16_t* text = path != nullptr ? LoadWideFile(path, length) : nullptr;
-    // The reader reads its own copy with a line break appended, so that a last
+    char16_t* text = path != nullptr ? fs::load_wide_string(path) : nullptr;
+    const uint32_t length = WideLength(text);
+    // The reader reads the text with a line break appended, so that a last
     // line without one reads like any other; the scratch buffer must hold a
     // whole quoted string, so it is as long as the text.
     if (text != nullptr && length <= 0x7FFFFFF0u) {
-        m_Text = static_cast<char16_t*>(std::malloc((static_cast<size_t>(length) + 3) * sizeof(char16_t)));
-        m_Scratch = static_cast<char16_t*>(std::malloc((static_cast<size_t>(length) + 3) * sizeof(char16_t)));
+        const size_t bytes = (static_cast<size_t>(length) + 3) * sizeof(char16_t);
+        if (char16_t* grown = static_cast<char16_t*>(std::realloc(text, bytes))) {
+            m_Text = grown;
+            text = nullptr;
+            m_Scratch = static_cast<char16_t*>(std::malloc(bytes));
+        }
     }
+    std::free(text);
     if (m_Text == nullptr || m_Scratch == nullptr) {
         std::free(m_Text);
         std::free(m_Scratch);
         m_Text = nullptr;
         m_Scratch = nullptr;
-        std::free(text);
         if (LogEnabled(Log::ELevel::WARN))
             LogLine(Log::ELevel::WARN, LOG_SOURCE, __LINE__, "Cannot open %s\n", path != nullptr ? path : "(null)");
         return;
     }
-    std::memcpy(m_Text, text, static_cast<size_t>(length) * sizeof(char16_t));
-    std::free(text);
     m_Text[length] = u'\r';
     m_Text[length + 1] = u'\n';
     m_Text[length + 2] = 0;

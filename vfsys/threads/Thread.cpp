@@ -12,6 +12,7 @@
 
 #include "ksl/vector.h"
 
+#include <link.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -88,11 +89,39 @@ uint32_t SystemThreadId()
     return static_cast<uint32_t>(::syscall(SYS_gettid));
 }
 
+// Room for the thread descriptor, the static TLS surplus and alignment.
+constexpr size_t kDescriptorReserve = 16u * 1024u;
+
+// The part of a new thread's stack that the system keeps for itself: the C
+// library places the thread's static TLS blocks and descriptor at the top of
+// the stack it is given. Small in a normal build; a sanitizer's runtime keeps
+// several hundred KiB of TLS, which would leave a thread asked for 256 KiB
+// with half of it.
+size_t StackTakenBySystem()
+{
+    size_t tls = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& header = info->dlpi_phdr[i];
+                if (header.p_type != PT_TLS)
+                    continue;
+                const size_t align = header.p_align > 1 ? static_cast<size_t>(header.p_align) : 1u;
+                *static_cast<size_t*>(data) += (static_cast<size_t>(header.p_memsz) + align - 1) / align * align;
+            }
+            return 0;
+        },
+        &tls);
+    return tls + kDescriptorReserve;
+}
+
+// What the thread gets to use is at least the request and the minimum.
 size_t StackSizeFor(uint32_t requested)
 {
     size_t size = requested < sp_thread::MIN_STACK_SIZE ? sp_thread::MIN_STACK_SIZE : requested;
     if (size < static_cast<size_t>(PTHREAD_STACK_MIN))
         size = static_cast<size_t>(PTHREAD_STACK_MIN);
+    size += StackTakenBySystem();
     const long page = ::sysconf(_SC_PAGESIZE);
     const size_t pageSize = page > 0 ? static_cast<size_t>(page) : 4096u;
     return (size + pageSize - 1) / pageSize * pageSize;

@@ -27,7 +27,9 @@ EXPR_VALUE_LAYOUT(int, Scalar(EClassLayoutType::INT))
 EXPR_VALUE_LAYOUT(float, Scalar(EClassLayoutType::FLOAT))
 EXPR_VALUE_LAYOUT(vec3, Scalar(EClassLayoutType::VEC3))
 EXPR_VALUE_LAYOUT(vec4, Scalar(EClassLayoutType::VEC4))
-EXPR_VALUE_LAYOUT(mtx44, Scalar(EClassLayoutType::MTX44))
+// The engine's mtx44 is sixteen floats with float alignment: it is saved as
+// such, so that the constant keeps its value right after the node_exp part.
+EXPR_VALUE_LAYOUT(mtx44, Scalars(EClassLayoutType::FLOAT, 16))
 #undef EXPR_VALUE_LAYOUT
 
 template <>
@@ -42,7 +44,7 @@ void write_value(IClassWriter* w, int v) { w->WriteInt32(int32_t(v)); }
 void write_value(IClassWriter* w, float v) { w->WriteFloat(v); }
 void write_value(IClassWriter* w, const vec3& v) { w->WriteVec3(v); }
 void write_value(IClassWriter* w, const vec4& v) { w->WriteVec4(v); }
-void write_value(IClassWriter* w, const mtx44& v) { w->WriteMtx44(v); }
+void write_value(IClassWriter* w, const mtx44& v) { w->WriteFloatArray(v.m, 16); }
 void write_value(IClassWriter* w, const ksl::string& v) { w->WriteString(v); }
 
 const uint64_t* extract_layout()
@@ -355,6 +357,7 @@ static_assert(sizeof(node_val<mtx44>) <= node::MAX_NODE_SIZE && sizeof(node_val<
 static_assert(sizeof(node_vec3) <= node::MAX_NODE_SIZE && sizeof(node_vec4) <= node::MAX_NODE_SIZE,
               "every node fits a pool block");
 static_assert(sizeof(node_extract<vec3, vec4>) <= node::MAX_NODE_SIZE, "every node fits a pool block");
-static_assert(alignof(node_val<mtx44>) <= 8, "pool blocks give nodes 8-byte alignment");
+static_assert(alignof(node_val<mtx44>) <= 8 && alignof(mtx44) == alignof(float),
+              "pool blocks give nodes 8-byte alignment; a saved mtx44 is sixteen floats");
 
 } // namespace parser

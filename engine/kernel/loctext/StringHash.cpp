@@ -8,6 +8,7 @@
 
 #include "vfsys/StringUtil.h"
 #include "vfsys/Log.h"
+#include "vfsys/fs/File.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -291,10 +292,10 @@ bool ReadTextsFile(const char* path, const char* function, OnEntry onEntry)
 {
     if (path == nullptr)
         return false;
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
+    fs::file file;
+    if (!file.open(path, EFSMode::READ, FFSOpenFlags::NONE))
         return false;
-    auto readBytes = [&](void* out, size_t size) { return std::fread(out, 1, size, file) == size; };
+    auto readBytes = [&](void* out, size_t size) { return file.read(out, size) == size; };
     auto readU16 = [&](uint32_t& value) {
         unsigned char b[2];
         if (!readBytes(b, 2))
@@ -312,10 +313,8 @@ bool ReadTextsFile(const char* path, const char* function, OnEntry onEntry)
     };
 
     uint32_t version = 0;
-    if (!readU32(version) || version != 1) {
-        std::fclose(file);
+    if (!readU32(version) || version != 1)
         return false;
-    }
     uint32_t rawCount = 0;
     bool ok = readU32(rawCount);
     const int32_t count = static_cast<int32_t>(rawCount);
@@ -333,13 +332,13 @@ bool ReadTextsFile(const char* path, const char* function, OnEntry onEntry)
         if (nameFits)
             ok = readBytes(name, nameLength);
         else
-            ok = std::fseek(file, static_cast<long>(nameLength), SEEK_CUR) == 0;
+            ok = file.seek(nameLength, EFSSeek::CURRENT);
         ok = ok && readU16(textLength);
         const bool textFits = textLength <= SUBST_MAX_TEXT;
         if (ok && textFits)
             ok = readBytes(textBytes, 2 * static_cast<size_t>(textLength));
         else if (ok)
-            ok = std::fseek(file, 2 * static_cast<long>(textLength), SEEK_CUR) == 0;
+            ok = file.seek(2 * int64_t(textLength), EFSSeek::CURRENT);
         if (!ok)
             break;
         if (!nameFits || !textFits) {
@@ -353,7 +352,6 @@ bool ReadTextsFile(const char* path, const char* function, OnEntry onEntry)
         text[textLength] = 0;
         onEntry(name, text);
     }
-    std::fclose(file);
     if (!ok)
         LOG_FUNC(Log::ELevel::ERRR, LOG_CATEGORY, function, "texts file '%s' is truncated or damaged\n", path);
     return ok;
@@ -397,12 +395,12 @@ bool Subst_Save(const char* path)
             }
         }
     }
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr)
+    fs::file file;
+    if (!file.open(path, EFSMode::WRITE, FFSOpenFlags::CREATE))
         return false;
     bool ok = true;
     auto writeBytes = [&](const void* data, size_t size) {
-        if (ok && size != 0 && std::fwrite(data, 1, size, file) != size)
+        if (ok && size != 0 && file.write(data, size) != size)
             ok = false;
     };
     auto writeU16 = [&](uint32_t value) {
@@ -433,8 +431,7 @@ bool Subst_Save(const char* path)
             writeBytes(textBytes, 2 * static_cast<size_t>(textLength));
         }
     }
-    if (std::fclose(file) != 0)
-        ok = false;
+    file.close();
     if (!ok)
         LOG_FUNC(Log::ELevel::ERRR, LOG_CATEGORY, "Subst_Save", "cannot write texts file '%s'\n", path);
     return ok && allFit;

@@ -1,9 +1,11 @@
 // Log start-up: command-line words, configuration script, log file; crash
 // dumps written by a real crash in a child process.
+#include "FsRoot.h"
 #include "vfsys/CommandLine.h"
 #include "vfsys/Crash.h"
 #include "vfsys/Log.h"
 #include "vfsys/LogState.h"
+#include "vfsys/fs/Open.h"
 
 #include <gtest/gtest.h>
 
@@ -127,13 +129,12 @@ TEST(CrashLog, ConfigurationStatements)
 
 namespace {
 
-// Runs the log start-up with a command line and the file system up; returns
-// the log file's name ("" when none was opened).
+// Runs the log start-up with a command line, the file system being up;
+// returns the log file's name ("" when none was opened).
 std::string StartLog(const std::string& commandLine)
 {
     CrashResetLogStartup();
     CommandLine::Set(commandLine.c_str());
-    CrashSetFileSystemReady(true);
     CrashInit(false);
     const char* name = CrashGetLogFileName();
     return name != nullptr ? name : "";
@@ -144,29 +145,75 @@ std::string StartLog(const std::string& commandLine)
 TEST(CrashLog, LogFileOpenedAndEmptyOneRemoved)
 {
     LogStateGuard guard;
-    const std::string folder = MakeTempFolder();
-    const std::string path = folder + "/logs/run.log";
+    // The log file is a file of the file system: its name is relative to the
+    // root folder, where its folder is made.
+    fstest::CFsRoot root;
+    ASSERT_TRUE(root.Start());
+    const std::string path = "logs/run.log";
+    const std::string native = root.Root() + path;
 
     EXPECT_EQ(StartLog("game -logfile=" + path), path);
     EXPECT_EQ(Log::GetState(), Log::EState::RUNNING);
-    EXPECT_TRUE(FileExists(path));
+    EXPECT_TRUE(FileExists(native));
     CrashClose();
-    EXPECT_FALSE(FileExists(path)); // nothing was written
+    EXPECT_FALSE(FileExists(native)); // nothing was written
     EXPECT_EQ(Log::GetState(), Log::EState::CLOSED);
 
     EXPECT_EQ(StartLog("game -logfile=" + path), path);
     _CLog(Log::ELevel::INFO, "Test", nullptr, 0, CLFilterAction::LOGFILE, CLLineMode::NEW_ENTRY, "kept line\n");
     CrashClose();
-    EXPECT_NE(ReadFile(path).find("kept line"), std::string::npos);
-    std::remove(path.c_str());
+    EXPECT_NE(ReadFile(native).find("kept line"), std::string::npos);
+    fs::rem_file(path.c_str());
 
     // "silent" alone opens no log file; with "verbose" it does.
     EXPECT_EQ(StartLog("game -silent -logfile=" + path), "");
     EXPECT_EQ(Log::GetState(), Log::EState::RUNNING);
     EXPECT_EQ(StartLog("game -silent -verbose -logfile=" + path), path);
     CrashClose();
-    rmdir((folder + "/logs").c_str());
-    rmdir(folder.c_str());
+}
+
+TEST(CrashLog, FileSystemStartOpensTheWaitingLog)
+{
+    LogStateGuard guard;
+    fstest::CFsRoot root;
+    // A configuration inside the root: once the file system is up it is read
+    // through it.
+    const std::string config = root.Root() + "log.cfg";
+    fstest::write_file(config, "Permit(\"ABCD\", 1, 1)\n");
+    CrashResetLogStartup();
+    CommandLine::Set(("game -logfile=logs/early.log -logcfg=" + config).c_str());
+    CrashInit(false);
+    EXPECT_EQ(Log::GetState(), Log::EState::CONFIGURED);
+    EXPECT_EQ(CrashGetLogFileName(), nullptr);
+
+    // fs::init opens the log file itself, before any further line.
+    ASSERT_TRUE(root.Start());
+    ASSERT_NE(CrashGetLogFileName(), nullptr);
+    EXPECT_STREQ(CrashGetLogFileName(), "logs/early.log");
+    EXPECT_EQ(Log::GetState(), Log::EState::RUNNING);
+    EXPECT_TRUE(FileExists(root.Root() + "logs/early.log"));
+
+    CrashResetLogStartup();
+    ASSERT_TRUE(fs::exists(config.c_str()));
+    CrashInit(false);
+    EXPECT_EQ(_CLFilter(Log::Label("ABCD")), CLFilterAction::ALL);
+}
+
+TEST(CrashLog, EmptyLogOfAnEarlierRootLeavesTheNewRootAlone)
+{
+    LogStateGuard guard;
+    fstest::CFsRoot first;
+    ASSERT_TRUE(first.Start());
+    EXPECT_EQ(StartLog("game -logfile=logs/run.log"), "logs/run.log");
+    fs::shutdown();
+
+    // The same name in the next root is another file: closing the empty log
+    // must not remove it.
+    fstest::CFsRoot second;
+    fstest::write_file(second.Root() + "logs/run.log", "kept");
+    ASSERT_TRUE(second.Start());
+    CrashClose();
+    EXPECT_EQ(fstest::read_file(second.Root() + "logs/run.log"), "kept");
 }
 
 TEST(CrashLog, WithoutFileSystemTheLogWaits)

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "TempDir.h"
+#include "FsRoot.h"
 #include "vfsys/Log.h"
 #include "vfsys/fs/FileSystem.h"
 #include "vfsys/fs/FsFile.h"
@@ -70,21 +70,16 @@ private:
 
 /// A started file system on <temp>/Root/ (recursive, cache folder
 /// "out/cache"); subclasses add files before calling Start.
-class CFsFixture : public ::testing::Test {
+class CFsFixture : public ::testing::Test, protected CFsRoot {
 protected:
     void TearDown() override { fs::shutdown(); }
-
-    std::string Root() const { return m_Dir / "Root/"; }
-    std::string Native(const std::string& relative) const { return m_Dir / relative; }
 
     void Start(uint32_t flags = FFSAddSourceFlags::RECURSIVE, bool withFallback = false,
                const char* const* keepList = nullptr)
     {
-        std::filesystem::create_directories(Root());
-        ASSERT_TRUE(fs::init(Root().c_str(), flags, "out/cache", withFallback, true, keepList));
+        ASSERT_TRUE(CFsRoot::Start(flags, withFallback, keepList));
     }
 
-    CTempDir m_Dir;
     CFsLog m_Log;
 };
 

@@ -1,18 +1,18 @@
 #pragma once
 // Helpers of the keyword script tests: the script errors are collected
 // through the start-up validator (each as its location and "line: message"),
-// texts are built as wide strings, and fixture files go to a fresh folder.
+// texts are built as wide strings, and fixture files go to the root folder of
+// a file system started for the test (the reader opens scripts through it).
+#include "FsRoot.h"
 #include "vfsys/StartupValidator.h"
+#include "vfsys/fs/WholeFile.h"
 #include "vfsys/script/ParserWrapper.h"
 #include "vfsys/script/TCParse.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 namespace scripttest {
 
@@ -85,38 +85,28 @@ inline std::u16string Wide(const std::string& text)
     return out;
 }
 
-/// A fresh folder for fixture files, removed with its files afterwards.
+/// The file system started on a fresh root folder for fixture files, shut
+/// down and removed afterwards.
 class TempFolder {
 public:
     TempFolder()
     {
-        char pattern[] = "/tmp/scripttestXXXXXX";
-        const char* made = mkdtemp(pattern);
-        m_Path = made != nullptr ? made : "/tmp";
+        EXPECT_TRUE(m_Root.Start());
+        m_Path = m_Root.Root();
+        m_Path.pop_back(); // no final "/"
     }
-    ~TempFolder()
-    {
-        for (const std::string& file : m_Files)
-            std::remove(file.c_str());
-        rmdir(m_Path.c_str());
-    }
-    /// Writes a file and returns its full path.
+    /// Writes a file through the file system and returns its full path.
     std::string Write(const std::string& name, const std::string& content)
     {
         const std::string path = m_Path + "/" + name;
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (f != nullptr) {
-            std::fwrite(content.data(), 1, content.size(), f);
-            std::fclose(f);
-        }
-        m_Files.push_back(path);
+        EXPECT_TRUE(fs::save_binary_file(content.data(), content.size(), path.c_str())) << path;
         return path;
     }
     const std::string& Path() const { return m_Path; }
 
 private:
+    fstest::CFsRoot m_Root;
     std::string m_Path;
-    std::vector<std::string> m_Files;
 };
 
 } // namespace scripttest

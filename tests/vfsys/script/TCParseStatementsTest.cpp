@@ -159,6 +159,23 @@ TEST_F(TCParseIncludes, IncludedCallsStandInPlace)
     delete tree;
 }
 
+TEST_F(TCParseIncludes, ScriptsAreOpenedThroughTheFileSystem)
+{
+    // A name relative to the root, in any letter case and with either
+    // separator, finds the stored file; so does a bare include name.
+    const std::string part = "Item(4)\n";
+    ASSERT_TRUE(fs::save_binary_file(part.data(), part.size(), "sub/part.scr"));
+    const std::string main = "!include(\"Part.scr\")\nItem(5)\n";
+    ASSERT_TRUE(fs::save_binary_file(main.data(), main.size(), "sub/main.scr"));
+    CTCPARSE_KEYWORD* tree = Parser_GetTreeFromTextFileDef("SUB\\Main.SCR", "!Item(i)", nullptr);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tree->m_Next, nullptr);
+    EXPECT_EQ(static_cast<const CTCPARSE_INT*>(tree->GetParam(0))->m_Value, 4);
+    EXPECT_EQ(static_cast<const CTCPARSE_INT*>(tree->m_Next->GetParam(0))->m_Value, 5);
+    EXPECT_TRUE(IssueRecorder::Issues().empty());
+    delete tree;
+}
+
 TEST_F(TCParseIncludes, ConditionalIncludes)
 {
     m_Folder.Write("yes.scr", "Item(1)\n");

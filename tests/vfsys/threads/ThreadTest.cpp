@@ -7,6 +7,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct SProbe {
     std::atomic<uint32_t> m_Id{0};
     std::atomic<bool> m_WasListed{false};
     std::atomic<bool> m_Release{false};
+    /// Stack left below the thread function's frame: what the thread can use.
     size_t m_StackSize = 0;
 };
 
@@ -28,7 +30,13 @@ uint32_t Probe(void* argument, sp_thread* self)
     probe->m_WasListed = sp_thread::is_live(self);
     pthread_attr_t attributes;
     if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
-        pthread_attr_getstacksize(&attributes, &probe->m_StackSize);
+        // The system keeps the top of the stack for the thread's TLS (huge
+        // under a sanitizer): measure what is left below this frame.
+        void* low = nullptr;
+        size_t size = 0;
+        pthread_attr_getstack(&attributes, &low, &size);
+        const char here = 0;
+        probe->m_StackSize = reinterpret_cast<uintptr_t>(&here) - reinterpret_cast<uintptr_t>(low);
         pthread_attr_destroy(&attributes);
     }
     while (!probe->m_Release.load())

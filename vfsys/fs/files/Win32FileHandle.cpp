@@ -99,6 +99,21 @@ bool Win32FileHandle::SetEof()
 
 namespace fs::detail {
 
+Win32FileHandle* open_listed_handle(CFSSource* source, const char* name, int openFlags)
+{
+    if (name == nullptr || name[0] == '\0' || openFlags < 0)
+        return nullptr;
+    int fd;
+    do {
+        fd = ::open(name, openFlags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return nullptr;
+    Win32FileHandle* h = new Win32FileHandle(fd);
+    h->m_Source = source;
+    return h;
+}
+
 Win32FileHandle* open_native_handle(CFSSource* source, const char* name, int openFlags)
 {
     const int fd = open_file(name, openFlags);

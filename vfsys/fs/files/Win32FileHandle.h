@@ -29,6 +29,12 @@ namespace fs::detail {
 /// and an empty name, or null.
 Win32FileHandle* open_native_handle(CFSSource* source, const char* name, int openFlags);
 
+/// As open_native_handle without the folder test (one system call less), for
+/// names a folder source listed as files. A writing open of a folder fails in
+/// open(2) itself; a reading one that meets a folder put there since the
+/// listing gives a handle whose reads fail (logged), never a crash.
+Win32FileHandle* open_listed_handle(CFSSource* source, const char* name, int openFlags);
+
 /// open(2) flags of a synchronous native open in a mode: write without
 /// CREATE truncates an existing file only; WRITE_THROUGH becomes O_DSYNC.
 /// -1 for a mode that opens nothing.

@@ -80,6 +80,11 @@ struct CWin32_dir::SListing {
     bool m_LargeFetch = false;
     SDirId m_Inside[kMaxListDepth + 1];
     int m_InsideCount = 0;
+    // Scratch that no level needs once it descends, kept here rather than
+    // on the stack of every level of a deep tree.
+    char m_DirName[fs::detail::FOLDER_NATIVE_MAX];
+    char m_Lower[fs::MAX_PATH_LEN];
+    char m_Spelled[fs::detail::FOLDER_NATIVE_MAX];
 
     void Record(const char* name, uint32_t attributes)
     {
@@ -373,11 +378,12 @@ bool CWin32_dir::ListFolder(SListing& listing, const char* folder, const char* n
                             fs::dir* parentNode, bool reuseNode, int depth)
 {
     fs::dir* node = FolderNode(folder, parentNode, reuseNode);
-    char dirName[fs::detail::FOLDER_NATIVE_MAX];
-    const int written = std::snprintf(dirName, sizeof(dirName), "%s%s", m_NativeBase.PathName(), nativeFolder);
+    char* dirName = listing.m_DirName;
+    const int written =
+        std::snprintf(dirName, sizeof(listing.m_DirName), "%s%s", m_NativeBase.PathName(), nativeFolder);
 
     DIR* d = nullptr;
-    if (written > 0 && size_t(written) < sizeof(dirName) && depth <= kMaxListDepth)
+    if (written > 0 && size_t(written) < sizeof(listing.m_DirName) && depth < kMaxListDepth)
         d = ::opendir(dirName);
     if (d != nullptr) {
         struct stat st;
@@ -435,8 +441,8 @@ bool CWin32_dir::ListFolder(SListing& listing, const char* folder, const char* n
     }
 
     ksl::vector<uint32_t> subfolders(EMem::FILESYSTEM);
-    char lower[fs::MAX_PATH_LEN];
-    char spelled[fs::detail::FOLDER_NATIVE_MAX];
+    char* lower = listing.m_Lower;
+    char* spelled = listing.m_Spelled;
     for (uint32_t i = 0; i < entries.size(); ++i) {
         const SFsListingEntry& e = entries[i];
         const char* name = e.m_Name.c_str();
@@ -445,14 +451,14 @@ bool CWin32_dir::ListFolder(SListing& listing, const char* folder, const char* n
         if (e.m_Attributes & DIRECTORY) {
             if (recursive && !is_dot_entry(name) && !unusable_name(name))
                 subfolders.push_back(i);
-        } else if (!unusable_name(name) && e.m_Name.length() < sizeof(lower)) {
+        } else if (!unusable_name(name) && e.m_Name.length() < sizeof(listing.m_Lower)) {
             std::strcpy(lower, name);
             fs::detail::lower_ascii(lower);
             if (KeepFile(lower)) {
                 const bool sameSpelling = std::strcmp(lower, name) == 0 && std::strcmp(folder, nativeFolder) == 0;
                 if (sameSpelling) {
                     AddName(folder, lower, nullptr);
-                } else if (std::snprintf(spelled, sizeof(spelled), "%s%s", nativeFolder, name) > 0) {
+                } else if (std::snprintf(spelled, sizeof(listing.m_Spelled), "%s%s", nativeFolder, name) > 0) {
                     AddName(folder, lower, spelled);
                 }
             }
@@ -492,12 +498,12 @@ bool CWin32_dir::ReplayFolder(SListing& listing, const char* folder, const char*
     // folder could not be searched and nothing else was recorded for it.
     if (rec.m_Entries[rec.m_Cursor++].m_Name.empty())
         return true;
-    if (depth > kMaxListDepth)
+    if (depth >= kMaxListDepth)
         return false;
 
     ksl::vector<uint32_t> subfolders(EMem::FILESYSTEM);
-    char lower[fs::MAX_PATH_LEN];
-    char spelled[fs::detail::FOLDER_NATIVE_MAX];
+    char* lower = listing.m_Lower;
+    char* spelled = listing.m_Spelled;
     for (;;) {
         if (rec.m_Cursor >= rec.m_Entries.size())
             return false; // no closing entry: the record is cut short
@@ -514,7 +520,7 @@ bool CWin32_dir::ReplayFolder(SListing& listing, const char* folder, const char*
                 subfolders.push_back(index);
             continue;
         }
-        if (e.m_Name.length() >= sizeof(lower))
+        if (e.m_Name.length() >= sizeof(listing.m_Lower))
             continue;
         std::strcpy(lower, name);
         fs::detail::lower_ascii(lower);
@@ -522,7 +528,7 @@ bool CWin32_dir::ReplayFolder(SListing& listing, const char* folder, const char*
             continue;
         if (std::strcmp(lower, name) == 0 && std::strcmp(folder, nativeFolder) == 0)
             AddName(folder, lower, nullptr);
-        else if (std::snprintf(spelled, sizeof(spelled), "%s%s", nativeFolder, name) > 0)
+        else if (std::snprintf(spelled, sizeof(listing.m_Spelled), "%s%s", nativeFolder, name) > 0)
             AddName(folder, lower, spelled);
     }
 

@@ -90,7 +90,7 @@ SFsFile* CWin32_dir::OpenRead(const fs::path& path, FFSOpenFlags::FLAGS flags)
     else if (flags & (ASYNC | ASYNC_UNBUFFERED))
         h = fs::detail::open_async(this, native, (flags & ASYNC_UNBUFFERED) != 0);
     else
-        h = fs::detail::open_native_handle(this, native, fs::detail::native_open_flags(EFSMode::READ, flags & WRITE_THROUGH));
+        h = fs::detail::open_listed_handle(this, native, fs::detail::native_open_flags(EFSMode::READ, flags & WRITE_THROUGH));
     return Finish(h, node, native, EFSMode::READ, flags, true);
 }
 
@@ -113,7 +113,7 @@ SFsFile* CWin32_dir::OpenAppend(const fs::path& path, FFSOpenFlags::FLAGS flags)
     if (node == nullptr || !NativeName(node, native, sizeof(native)))
         return nullptr;
     Win32FileHandle* h =
-        fs::detail::open_native_handle(this, native, fs::detail::native_open_flags(EFSMode::APPEND, flags & WRITE_THROUGH));
+        fs::detail::open_listed_handle(this, native, fs::detail::native_open_flags(EFSMode::APPEND, flags & WRITE_THROUGH));
     if (h != nullptr && ::lseek(h->m_Fd, 0, SEEK_END) == off_t(-1)) {
         delete h;
         h = nullptr;
@@ -129,7 +129,7 @@ SFsFile* CWin32_dir::OpenReadWrite(const fs::path& path, FFSOpenFlags::FLAGS fla
     char native[FOLDER_NATIVE_MAX];
     if (node == nullptr || !NativeName(node, native, sizeof(native)))
         return nullptr;
-    SFsFile* h = fs::detail::open_native_handle(
+    SFsFile* h = fs::detail::open_listed_handle(
         this, native, fs::detail::native_open_flags(EFSMode::READ_WRITE, flags & (WRITE_THROUGH | CREATE)));
     return Finish(h, node, native, EFSMode::READ_WRITE, flags, true);
 }
@@ -154,7 +154,7 @@ SFsFile* CWin32_dir::Create(fs::path& path, FFSOpenFlags::FLAGS flags, bool read
         h = fs::detail::open_gzipped(this, native, gzMode, (flags & WRITE_THROUGH) != 0);
     } else {
         const EFSMode::TYPE mode = readWrite ? EFSMode::READ_WRITE : EFSMode::WRITE;
-        h = fs::detail::open_native_handle(this, native, fs::detail::native_open_flags(mode, CREATE | (flags & WRITE_THROUGH)));
+        h = fs::detail::open_listed_handle(this, native, fs::detail::native_open_flags(mode, CREATE | (flags & WRITE_THROUGH)));
     }
     if (h == nullptr)
         return nullptr;
@@ -340,32 +340,28 @@ void CWin32_dir::RemoveDir(const fs::path& path)
                 entry.m_IsDir = S_ISDIR(st.st_mode);
             }
             ::closedir(d);
-            char lower[fs::MAX_PATH_LEN];
-            char child[FOLDER_NATIVE_MAX];
+            // Per level only what the next level needs; the names live on the heap.
             for (const SFolderEntry& e : entries) {
-                if (e.m_Name.length() >= sizeof(lower))
-                    continue;
-                std::strcpy(lower, e.m_Name.c_str());
-                fs::detail::lower_ascii(lower);
-                const int m = std::snprintf(child, sizeof(child), "%s%s", native, e.m_Name.c_str());
-                if (m <= 0 || size_t(m) + 1 >= sizeof(child))
-                    continue;
+                ksl::string_base<char> lower(e.m_Name);
+                fs::detail::lower_ascii(lower.data());
+                ksl::string_base<char> child(native);
+                child += e.m_Name;
                 if (e.m_IsDir) {
                     char sub[fs::MAX_PATH_LEN];
-                    const int k = std::snprintf(sub, sizeof(sub), "%s%s/", folder, lower);
+                    const int k = std::snprintf(sub, sizeof(sub), "%s%s/", folder, lower.c_str());
                     if (k <= 0 || size_t(k) >= sizeof(sub))
                         continue;
-                    std::strcat(child, "/");
-                    Remove(self, sub, child, depth + 1);
+                    child += "/";
+                    Remove(self, sub, child.c_str(), depth + 1);
                     continue;
                 }
                 // Only files the table holds in exactly this folder go.
-                SNameBucket& b = self.m_Buckets[fs::detail::name_bucket(lower)];
+                SNameBucket& b = self.m_Buckets[fs::detail::name_bucket(lower.c_str())];
                 SNameNode* n = b.m_First;
                 while (n != nullptr) {
                     SNameNode* next = n->m_Next;
-                    if (std::strcmp(n->m_Path.FileName(), lower) == 0 && std::strcmp(n->m_Path.PathName(), folder) == 0 &&
-                        ::unlink(child) == 0)
+                    if (std::strcmp(n->m_Path.FileName(), lower.c_str()) == 0 &&
+                        std::strcmp(n->m_Path.PathName(), folder) == 0 && ::unlink(child.c_str()) == 0)
                         self.RemoveNode(n);
                     n = next;
                 }

@@ -24,7 +24,7 @@ SFsFile* open(const char* name, EFSMode::TYPE mode, FFSOpenFlags::FLAGS flags)
         return nullptr;
 
     {
-        std::shared_lock<std::shared_mutex> lock(r.m_Lock);
+        detail::CReadLock lock(r.m_Lock);
         for (CFSSource* s : r.m_Sources) {
             SFsFile* h = nullptr;
             if (mode == EFSMode::READ) {

@@ -22,7 +22,7 @@ using detail::SRegistry;
 
 namespace {
 
-using ReadLock = std::shared_lock<std::shared_mutex>;
+using ReadLock = detail::CReadLock;
 using WriteLock = std::unique_lock<std::shared_mutex>;
 
 // The first source that has the name (lock held), or null.

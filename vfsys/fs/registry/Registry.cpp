@@ -9,6 +9,7 @@
 
 #include "FsLog.h"
 #include "folder/FolderNative.h"
+#include "vfsys/Crash.h"
 #include "vfsys/fs/FileNames.h"
 #include "vfsys/fs/FileSystem.h"
 #include "vfsys/fs/FsFile.h"
@@ -17,6 +18,7 @@
 #include "vfsys/fs/Open.h"
 #include "vfsys/fs/Win32Dir.h"
 #include "vfsys/fs/Win32Fallback.h"
+#include "zip/PackSource.h"
 
 namespace fs {
 
@@ -28,6 +30,24 @@ SRegistry& registry()
     // libraries after this one's would have run.
     static SRegistry* s_Registry = new SRegistry;
     return *s_Registry;
+}
+
+namespace {
+thread_local int t_ReadDepth = 0;
+} // namespace
+
+CReadLock::CReadLock(std::shared_mutex& lock) : m_Lock(t_ReadDepth == 0 ? &lock : nullptr)
+{
+    if (m_Lock != nullptr)
+        m_Lock->lock_shared();
+    ++t_ReadDepth;
+}
+
+CReadLock::~CReadLock()
+{
+    --t_ReadDepth;
+    if (m_Lock != nullptr)
+        m_Lock->unlock_shared();
 }
 
 void SRegistry::MergeTree(CFSSource* source)
@@ -253,6 +273,8 @@ bool init(const char* root, uint32_t flags, const char* cacheDir, bool withFallb
         r.m_Initialized.store(true);
     }
     IOQueue::CreateFirst();
+    // Outside the lock: the log opens its file through the file system.
+    CrashSetFileSystemReady(true);
     return true;
 }
 
@@ -264,6 +286,7 @@ void shutdown()
         std::unique_lock<std::shared_mutex> lock(r.m_Lock);
         if (!r.m_Initialized.load())
             return;
+        CrashSetFileSystemReady(false);
         sources = std::move(r.m_Sources);
         r.m_Sources.clear();
         r.m_Fallback = nullptr;
@@ -274,6 +297,7 @@ void shutdown()
     // A source with files still open goes when the last of them closes.
     for (CFSSource* s : sources)
         s->ReleaseRef();
+    detail::server_archive_destroy();
     IOQueue::StopAll();
 }
 
@@ -312,15 +336,13 @@ bool add_source(const char* path, uint32_t flags)
     std::strcpy(lower, normalized);
     detail::lower_ascii(lower);
 
-    if (detail::is_pack_name(normalized)) {
-        FS_LOG_ERRR("fs::add_source", "Pack sources are not available in this build: '%s'.\n", normalized);
-        return false;
-    }
+    const bool pack = detail::is_pack_name(normalized);
 
     // A saved listing of this path, when the cache folder is mounted.
     SFsListingRecord record;
     bool useRecord = false;
-    if (!(flags & FFSAddSourceFlags::NO_LISTING_CACHE) && does_cache_dir_exist(listing_cache_folder().c_str())) {
+    if (!pack && !(flags & FFSAddSourceFlags::NO_LISTING_CACHE) &&
+        does_cache_dir_exist(listing_cache_folder().c_str())) {
         load_listing(record, lower);
         useRecord = true;
     }
@@ -328,11 +350,12 @@ bool add_source(const char* path, uint32_t flags)
     fs::path key;
     char folder[MAX_PATH_LEN + 1];
     std::snprintf(folder, sizeof(folder), "%s/", normalized);
-    if (!key.Set(folder, nullptr, false) || key.Empty()) {
+    if (pack ? !detail::make_key(key, normalized) : (!key.Set(folder, nullptr, false) || key.Empty())) {
         FS_LOG_ERRR("fs::add_source", "Invalid key for source '%s'.\n", normalized);
         return false;
     }
-    CWin32_dir* source = new (std::nothrow) CWin32_dir(EFSSourceType::TYPE_DIR, nullptr);
+    CFSSource* source = pack ? detail::create_pack_source()
+                             : new (std::nothrow) CWin32_dir(EFSSourceType::TYPE_DIR, nullptr);
     if (source == nullptr) {
         FS_LOG_ERRR("fs::add_source", "Can not allocate memory for source '%s'.\n", normalized);
         return false;
@@ -340,7 +363,7 @@ bool add_source(const char* path, uint32_t flags)
     if (!(flags & FFSAddSourceFlags::SKIP_SAME_PATH_CHECK)) {
         bool known = false;
         {
-            std::shared_lock<std::shared_mutex> lock(r.m_Lock);
+            detail::CReadLock lock(r.m_Lock);
             const uint32_t n = r.CountBeforeFallback();
             for (uint32_t i = 0; i < n && !known; ++i)
                 known = r.m_Sources[i]->GetPath() == key;
@@ -355,7 +378,7 @@ bool add_source(const char* path, uint32_t flags)
         delete source;
         return false;
     }
-    if (!add_source(static_cast<CFSSource*>(source), flags)) {
+    if (!add_source(source, flags)) {
         delete source;
         return false;
     }
@@ -437,7 +460,7 @@ bool source_exists(const char* path)
         return false;
     std::strcat(normalized, "/");
     SRegistry& r = registry();
-    std::shared_lock<std::shared_mutex> lock(r.m_Lock);
+    detail::CReadLock lock(r.m_Lock);
     const uint32_t n = r.CountBeforeFallback();
     for (uint32_t i = 0; i < n; ++i)
         if (::strcasecmp(r.m_Sources[i]->GetPath().PathName(), normalized) == 0)
@@ -451,7 +474,7 @@ ksl::string_base<char> get_source_name(const char* name)
     if (!detail::make_virtual_path(p, name, FFSOpenFlags::NONE))
         return {};
     SRegistry& r = registry();
-    std::shared_lock<std::shared_mutex> lock(r.m_Lock);
+    detail::CReadLock lock(r.m_Lock);
     for (CFSSource* s : r.m_Sources)
         if (s->Exists(p))
             return ksl::string_base<char>(s->GetPath().PathName());
@@ -461,7 +484,7 @@ ksl::string_base<char> get_source_name(const char* name)
 const char* write_path()
 {
     SRegistry& r = registry();
-    std::shared_lock<std::shared_mutex> lock(r.m_Lock);
+    detail::CReadLock lock(r.m_Lock);
     return r.m_Sources.empty() ? "" : r.m_Sources[0]->GetPath().PathName();
 }
 
@@ -473,7 +496,7 @@ idir* search_dir(const char* folder)
     if (!detail::tree_text(text, sizeof(text), folder))
         return nullptr;
     SRegistry& r = registry();
-    std::shared_lock<std::shared_mutex> lock(r.m_Lock);
+    detail::CReadLock lock(r.m_Lock);
     return fs::dir::find(&r.m_Tree, text);
 }
 
@@ -483,7 +506,7 @@ bool does_cache_dir_exist(const char* folder)
     if (!detail::tree_text(text, sizeof(text), folder))
         return false;
     SRegistry& r = registry();
-    std::shared_lock<std::shared_mutex> lock(r.m_Lock);
+    detail::CReadLock lock(r.m_Lock);
     for (CFSSource* s : r.m_Sources)
         if (const idir* tree = s->GetDirTree(); tree != nullptr && detail::find_in(tree, text) != nullptr)
             return true;
@@ -492,13 +515,10 @@ bool does_cache_dir_exist(const char* folder)
 
 ZippedDataArchive* create_server_archive(void* memory, uint64_t size)
 {
-    (void)memory;
-    (void)size;
-    FS_LOG_ERRR("fs::create_server_archive", "Server archives are not available in this build.\n");
-    return nullptr;
+    return detail::server_archive_create(memory, size);
 }
 
-ZippedDataArchive* get_server_archive() { return nullptr; }
+ZippedDataArchive* get_server_archive() { return detail::server_archive_get(); }
 
 void enable_read_membuffer(bool enable) { registry().m_ReadMemBuffer.store(enable); }
 bool is_read_membuffer_enabled() { return registry().m_ReadMemBuffer.load(); }

@@ -40,6 +40,22 @@ struct SRegistry {
 
 SRegistry& registry();
 
+/// The registry's lock held shared for a lookup. A source may look a name up
+/// through the registry again while it answers (a VIRTUAL open), on the same
+/// thread: that nested lookup runs under the hold the thread already has
+/// instead of taking the lock a second time, which a waiting writer could
+/// otherwise turn into a deadlock.
+class CReadLock {
+public:
+    explicit CReadLock(std::shared_mutex& lock);
+    ~CReadLock();
+    CReadLock(const CReadLock&) = delete;
+    CReadLock& operator=(const CReadLock&) = delete;
+
+private:
+    std::shared_mutex* m_Lock;
+};
+
 /// Builds the lower-case virtual path of a name; CACHE puts the cache folder
 /// in front. False for an empty result.
 bool make_virtual_path(fs::path& out, const char* name, FFSOpenFlags::FLAGS flags);

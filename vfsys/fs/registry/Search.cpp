@@ -20,7 +20,7 @@ using detail::SRegistry;
 
 namespace {
 
-using ReadLock = std::shared_lock<std::shared_mutex>;
+using ReadLock = detail::CReadLock;
 using WriteLock = std::unique_lock<std::shared_mutex>;
 
 bool name_before(FS_NAME* const& a, FS_NAME* const& b) { return std::strcmp(a->name, b->name) < 0; }

@@ -7,7 +7,8 @@
 // configuration script "CrashLog.cfg" (Permit, VantorLogLevel,
 // VantorLogCategoryLevel, VantorLogMessageSource), and, once the file system
 // is ready, opens the log file "out/logs/crash_<date>_<time><ms>.log" (or
-// "out/logs/crash.log"). CrashClose closes it, deleting an empty one.
+// "out/logs/crash.log") through it, in its root folder. CrashClose closes it,
+// deleting an empty one.
 //
 // Crashes: CrashInstallSignalHandler catches fatal signals on an alternate
 // stack and hands them to GenerateDump, which runs the installed dump
@@ -67,8 +68,11 @@ VFSYS_API void CrashInit();
 VFSYS_API void CrashClose();
 /// The name of the open log file, null when none is open.
 VFSYS_API const char* CrashGetLogFileName();
-/// Tells the log start-up that the file system is up, so that the next
-/// file-side line opens the log file (the file system's start-up calls it).
+/// Tells the log start-up whether the file system is up: fs::init calls it
+/// with true once it is up and has let go of its locks, fs::shutdown with
+/// false. With true the log file is opened there and then, unless the filter
+/// mode sends nothing to a file (CONSOLE_ONLY, SILENT); then the first
+/// file-side line opens it.
 VFSYS_API void CrashSetFileSystemReady(bool ready);
 /// Forgets the configuration and returns the log to "not started" (tests and
 /// a host that restarts its log).

@@ -5,18 +5,6 @@
 
 namespace parser {
 
-namespace detail {
-/// Padding in front of a constant's value: a mtx44 is saved with 16-byte
-/// alignment, so its constant keeps the value at offset 32 as the image
-/// does, while the node itself needs only 8-byte alignment (pool blocks).
-template <class T>
-struct value_pad {};
-template <>
-struct value_pad<mtx44> {
-    uint64_t m_Pad = 0;
-};
-} // namespace detail
-
 /// A constant.
 template <class T>
 class ENGINE_API node_val : public node_expr<T> {
@@ -39,7 +27,6 @@ public:
     node_exp* make_value(bool release, const call_frame* frame, void* user) override;
     bool fixup_check(detail::fixup_context& ctx);
 
-    [[no_unique_address]] detail::value_pad<T> m_Pad;
     T m_Value;
 };
 

@@ -1,5 +1,7 @@
 #include "enginecore/kernel/ClassWriter.h"
 
+#include "vfsys/fs/File.h"
+
 #include "LogCapture.h"
 
 #include "ksl/string.h"
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -438,4 +441,52 @@ TEST(ClassWriter, TailFramesAreWrittenOnce)
     }
     ASSERT_TRUE(sw.Image());
     EXPECT_EQ(sw.data, Bytes({0, 0, 0, 0x11, 0, 0, 0, 0x33, 0, 0, 0, 0x22}));
+}
+
+namespace {
+
+// A file that keeps what is written to it, up to an optional limit.
+class CMemoryFile : public fs::ifile {
+public:
+    explicit CMemoryFile(size_t limit = SIZE_MAX) : m_Limit(limit) {}
+    bool open(const char*, EFSMode::TYPE, FFSOpenFlags::FLAGS) override { return true; }
+    void close() override {}
+    uint64_t length() override { return m_Bytes.size(); }
+    uint64_t tell() override { return m_Bytes.size(); }
+    bool seek(int64_t, EFSSeek::TYPE) override { return false; }
+    uint64_t read(void*, uint64_t) override { return 0; }
+    uint64_t write(const void* buffer, uint64_t size) override
+    {
+        const size_t n = size < m_Limit - m_Bytes.size() ? size_t(size) : m_Limit - m_Bytes.size();
+        m_Bytes.insert(m_Bytes.end(), static_cast<const unsigned char*>(buffer),
+                       static_cast<const unsigned char*>(buffer) + n);
+        return n;
+    }
+    void set_eof() override {}
+    const char* name() override { return "memory"; }
+
+    Bytes m_Bytes;
+    size_t m_Limit;
+};
+
+} // namespace
+
+TEST(ClassWriter, WriteToFilesWritesTheImage)
+{
+    SLeaf leaf;
+    SRoot root;
+    root.m_Leaf = &leaf;
+    SWriter sw(EClassWriterPlatform::XENON);
+    WriteRootAndLeaf(sw.w, root);
+    CMemoryFile data, header;
+    EXPECT_FALSE(sw.w->WriteToFiles(&data, &header)); // not finished yet
+    ASSERT_TRUE(sw.Image());
+    ASSERT_TRUE(sw.w->WriteToFiles(&data, &header));
+    EXPECT_EQ(data.m_Bytes, sw.data);
+    EXPECT_EQ(header.m_Bytes, sw.header);
+
+    LogCapture log;
+    CMemoryFile full(10), other;
+    EXPECT_FALSE(sw.w->WriteToFiles(&full, &other));
+    EXPECT_TRUE(log.Contains("short write"));
 }

@@ -2,11 +2,13 @@
 #include "enginecore/kernel/LocText.h"
 #include "enginecore/kernel/StringHash.h"
 
+#include "FsRoot.h"
+#include "vfsys/fs/Open.h"
+#include "vfsys/fs/WholeFile.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -38,9 +40,10 @@ TEST(LocText, CharacterCodes)
 TEST(LocText, TextScriptWithPlatformBlocks)
 {
     Subst_Clear();
-    const std::string path = "/tmp/loctext_" + std::to_string(getpid()) + ".scr";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
+    // The script is opened by name through the file system.
+    fstest::CFsRoot root;
+    ASSERT_TRUE(root.Start());
+    const std::string path = "loctext.scr";
     const std::string key99(99, 'k');
     const std::string key100(100, 'q');
     const std::string script = "String(\"Hello\", \"Hi &ascii(33)\")\n"
@@ -51,8 +54,7 @@ TEST(LocText, TextScriptWithPlatformBlocks)
                                "String(\"" + key100 + "\", \"too long\")\n"
                                "String(5, \"not a key\")\n"
                                "Unrelated(1)\n";
-    std::fwrite(script.data(), 1, script.size(), f);
-    std::fclose(f);
+    ASSERT_TRUE(fs::save_binary_file(script.data(), script.size(), path.c_str()));
     EXPECT_EQ(LoadTextScript(path.c_str(), false), 1);
     EXPECT_EQ(std::u16string(Subst_Lookup("hello")), u"Hi !");
     EXPECT_EQ(std::u16string(Subst_Lookup("plat")), u"pc text");
@@ -62,7 +64,7 @@ TEST(LocText, TextScriptWithPlatformBlocks)
     EXPECT_EQ(Subst_GetCount(), 3u);
     EXPECT_EQ(Str(TranslateKey("&Hello& there")), u"Hi ! there");
     EXPECT_EQ(Str(TranslateText(u"")), u"");
-    std::remove(path.c_str());
+    fs::rem_file(path.c_str());
     EXPECT_EQ(LoadTextScript(path.c_str(), false), 0);
     Subst_Clear();
 }

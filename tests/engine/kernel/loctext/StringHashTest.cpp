@@ -1,12 +1,13 @@
 // The localised text table: translation, the pool, the texts file.
 #include "enginecore/kernel/StringHash.h"
 
+#include "FsRoot.h"
+#include "vfsys/fs/Open.h"
+#include "vfsys/fs/WholeFile.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -16,23 +17,29 @@ std::u16string Translate(const char16_t* text)
     return std::u16string(out.c_str(), out.length());
 }
 
+// Texts files are opened by name through the file system, started on a
+// fresh root folder for each test.
 class StringHash : public ::testing::Test {
 protected:
-    void SetUp() override { Subst_Clear(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Fs.Start());
+        Subst_Clear();
+    }
     void TearDown() override { Subst_Clear(); }
+
+    fstest::CFsRoot m_Fs;
 };
 
+// A name in the file system's root folder.
 std::string TempPath(const char* name)
 {
-    return std::string("/tmp/stringhash_") + std::to_string(getpid()) + "_" + name;
+    return std::string("stringhash_") + name;
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes)
 {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    ASSERT_TRUE(fs::save_binary_file(bytes.data(), bytes.size(), path.c_str()));
 }
 
 } // namespace
@@ -132,7 +139,7 @@ TEST_F(StringHash, SaveLoadRoundTrip)
 
     EXPECT_TRUE(Subst_RemoveListed(path.c_str()));
     EXPECT_EQ(Subst_GetCount(), 0u);
-    std::remove(path.c_str());
+    fs::rem_file(path.c_str());
 }
 
 TEST_F(StringHash, SaveRefusesTextsTheFormatCannotHold)
@@ -146,7 +153,7 @@ TEST_F(StringHash, SaveRefusesTextsTheFormatCannotHold)
     ASSERT_TRUE(Subst_Load(path.c_str(), true));
     EXPECT_EQ(Subst_GetCount(), 1u);
     EXPECT_EQ(Subst_Find("Huge"), nullptr);
-    std::remove(path.c_str());
+    fs::rem_file(path.c_str());
 }
 
 TEST_F(StringHash, DamagedFilesStopWithAnError)
@@ -180,6 +187,6 @@ TEST_F(StringHash, DamagedFilesStopWithAnError)
         EXPECT_EQ(Subst_Load(path.c_str(), true), c.ok);
         EXPECT_EQ(Subst_GetCount(), c.entries);
     }
-    std::remove(path.c_str());
+    fs::rem_file(path.c_str());
     EXPECT_FALSE(Subst_Load("/nonexistent/texts.bin", true));
 }

@@ -164,6 +164,23 @@ TEST_F(Win32DirTest, OpensTheOnDiskSpellingAndNamesHandlesVirtually)
     EXPECT_FALSE(stdfs::exists(m_Dir / "data/maps"));
 }
 
+TEST_F(Win32DirTest, ListedFileReplacedByAFolder)
+{
+    write_file(m_Dir / "data/a.txt", "a");
+    auto d = Mount(Data(), 0);
+    stdfs::remove(m_Dir / "data/a.txt");
+    stdfs::create_directories(m_Dir / "data/a.txt");
+    // Opening for writing fails; a read handle fails its reads.
+    EXPECT_EQ(d->OpenWrite(vpath("a.txt"), NONE), nullptr);
+    EXPECT_EQ(d->OpenAppend(vpath("a.txt"), NONE), nullptr);
+    EXPECT_EQ(d->OpenReadWrite(vpath("a.txt"), NONE), nullptr);
+    if (SFsFile* h = d->OpenRead(vpath("a.txt"), NONE)) {
+        char buf[4];
+        EXPECT_EQ(h->Read(buf, sizeof(buf)), fs::INVALID_SIZE);
+        fs::close(h);
+    }
+}
+
 TEST_F(Win32DirTest, OpenFlagRefusals)
 {
     write_file(m_Dir / "data/a.txt", "a");

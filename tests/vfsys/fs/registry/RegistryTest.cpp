@@ -133,8 +133,8 @@ TEST_F(RegistryTest, AddSourceRefusals)
         const char* message;
     } cases[] = {
         {"relative/folder", "[fs::add_source] Cannot add source 'relative/folder'. It is not full path.\n"},
-        {"/data/packs/Main.PAK", "[fs::add_source] Pack sources are not available in this build: "
-                                 "'/data/packs/Main.PAK'.\n"},
+        // A pack name goes to the pack source, which cannot open a missing file.
+        {"/data/packs/Main.PAK", "[CZip_dir::Mount] Pack '/data/packs/Main.PAK' cannot be opened.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -237,8 +237,10 @@ TEST_F(RegistryTest, SwitchesAndServerArchive)
     fs::enable_read_membuffer(true);
     EXPECT_TRUE(fs::is_read_membuffer_enabled());
     fs::enable_read_membuffer(false);
-    EXPECT_EQ(fs::create_server_archive(nullptr, 0), nullptr);
-    EXPECT_EQ(fs::get_server_archive(), nullptr);
+    // The server archive is created once and then handed out again.
+    fs::ZippedDataArchive* archive = fs::create_server_archive(nullptr, 0);
+    EXPECT_NE(archive, nullptr);
+    EXPECT_EQ(fs::get_server_archive(), archive);
     EXPECT_STREQ(fs::source_type_name(7), "");
 }
 

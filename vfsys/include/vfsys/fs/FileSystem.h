@@ -37,10 +37,13 @@ VFSYS_API bool init(const char* root, uint32_t flags, const char* cacheDir, bool
 VFSYS_API void shutdown();
 VFSYS_API bool is_initialized();
 
-/// Creates and registers the source of a folder (or, with ".pak"/".mpak", a
-/// pack). The path must be a full path. False (logged) when it is not, when
-/// a source of the same path exists (unless SKIP_SAME_PATH_CHECK), or when
-/// the source cannot be mounted.
+/// Creates and registers the source of a folder. The path must be a full
+/// path. False (logged) when it is not, when a source of the same path exists
+/// (unless SKIP_SAME_PATH_CHECK), or when the source cannot be mounted.
+/// Unless NO_LISTING_CACHE is set and when the cache folder is mounted, the
+/// folder's saved listing is replayed instead of walking the disk, and a
+/// fresh listing is saved. Pack files (".pak", ".mpak") are not available in
+/// this build: refused with a logged error.
 VFSYS_API bool add_source(const char* path, uint32_t flags);
 /// Registers a source that the caller created and mounted; the registry takes
 /// it over (false for null).
@@ -68,7 +71,7 @@ VFSYS_API idir* search_dir(const char* folder);
 VFSYS_API bool does_cache_dir_exist(const char* folder);
 
 /// The archive received from the online service, created on first call and
-/// mounted as a source. Not available in this build: null (logged).
+/// mounted as a source; later calls return the same archive.
 VFSYS_API ZippedDataArchive* create_server_archive(void* memory, uint64_t size);
 VFSYS_API ZippedDataArchive* get_server_archive();
 

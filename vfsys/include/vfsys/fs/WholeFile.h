@@ -43,8 +43,9 @@ VFSYS_API char16_t* load_wide_string(const char* name);
 VFSYS_API bool save_wide_string(const char16_t* text, const char* name);
 
 /// Copies through one buffer of chunk bytes (0: 32,768). False (logged) when
-/// either file does not open, when a read or write falls short (the partial
-/// target is removed), or when both names are one file.
+/// either file does not open, when a read or write falls short or the target
+/// does not end up with the source's length (the source is never touched;
+/// the partial target stays for inspection), or when both names are one file.
 VFSYS_API bool copy(const char* from, const char* to, uint32_t chunk);
 /// Copies, then removes the source once the copy is complete.
 VFSYS_API bool rename(const char* from, const char* to, uint32_t chunk);

@@ -20,7 +20,9 @@ public:
     /// own record; its result is the thread's exit code.
     typedef uint32_t (*ThreadFunction)(void* argument, sp_thread* thread);
 
-    /// Smallest stack any thread gets, whatever run_thread is asked for.
+    /// Smallest stack any thread gets, whatever run_thread is asked for. It
+    /// is what the thread can use: the TLS blocks and the descriptor that the
+    /// C library keeps at the top of a thread's stack come on top.
     static constexpr uint32_t MIN_STACK_SIZE = 256u * 1024u;
 
     sp_thread() noexcept = default;

@@ -1,0 +1,96 @@
+#pragma once
+// Parsing texts in tests, reading their exported values and collecting
+// what the log writes meanwhile.
+#include "enginecore/expr/Variable.h"
+#include "enginecore/parser/Unit.h"
+
+#include "vfsys/Log.h"
+
+#include <cstring>
+#include <string>
+
+namespace parsertest {
+
+/// Collects what the log writes to its console side while it lives, with
+/// every label sent to the console and every level let through.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        Text().clear();
+        m_PreviousMode = _CLFilterGetMode();
+        m_PreviousLevel = Log::Settings::Instance().GetLevel();
+        _CLFilterSetMode(CLFilterMode::CONSOLE_ONLY);
+        Log::Settings::Instance().SetLevel(Log::ELevel::VERB);
+        m_PreviousCallback = LogSetPrintCallback(&LogCapture::Print);
+    }
+    ~LogCapture()
+    {
+        LogSetPrintCallback(m_PreviousCallback);
+        Log::Settings::Instance().SetLevel(m_PreviousLevel);
+        _CLFilterSetMode(m_PreviousMode);
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    static std::string& Text()
+    {
+        static std::string s_Text;
+        return s_Text;
+    }
+    bool Contains(const std::string& part) const { return Text().find(part) != std::string::npos; }
+    void Clear() { Text().clear(); }
+
+private:
+    // The writer ends lines with "\r\n"; the tests compare with "\n".
+    static void Print(Log::ELevel::TYPE, const char*, const char* text)
+    {
+        for (; *text != '\0'; ++text)
+            if (*text != '\r')
+                Text() += *text;
+    }
+
+    LogPrintCallback m_PreviousCallback = nullptr;
+    CLFilterMode::ENUM m_PreviousMode = CLFilterMode::NORMAL;
+    Log::ELevel::TYPE m_PreviousLevel = Log::ELevel::INFO;
+};
+
+/// Owns one reference to a unit.
+class UnitRef {
+public:
+    explicit UnitRef(parser::unit* u = nullptr) : m_Unit(u) {}
+    ~UnitRef()
+    {
+        if (m_Unit != nullptr)
+            m_Unit->release();
+    }
+    UnitRef(const UnitRef&) = delete;
+    UnitRef& operator=(const UnitRef&) = delete;
+    parser::unit* get() const { return m_Unit; }
+    parser::unit* operator->() const { return m_Unit; }
+    explicit operator bool() const { return m_Unit != nullptr; }
+
+private:
+    parser::unit* m_Unit;
+};
+
+inline parser::unit* parse(const std::string& text, parser::IExternVars* externs = nullptr, const char* name = "test.scr")
+{
+    return parser::parse_unit_text(text.data(), text.size(), name, externs, nullptr, nullptr);
+}
+
+/// The value of an exported variable of type T, evaluated with no frame.
+template <class T>
+bool exported_value(parser::unit* u, const char* name, T& out)
+{
+    parser::variable* v = u->find_export(name);
+    if (v == nullptr)
+        return false;
+    const bool typed = v->m_Type == parser::type_index_of<T>;
+    if (typed)
+        static_cast<parser::var<T>*>(v)->evaluate(nullptr, &out, nullptr, nullptr);
+    v->release();
+    return typed;
+}
+
+} // namespace parsertest

@@ -5,6 +5,8 @@
 #include "enginecore/math/Aabb.h"
 #include "enginecore/math/Quat.h"
 
+#include "AffineRow.h"
+
 #include <cmath>
 
 namespace {
@@ -187,14 +189,7 @@ void mtx34::invert() {
 
 void mtx34::multiply(mtx34& dst, const mtx34& a, const mtx34& b) {
   // Summed in the same order as the four-lane form, so both give equal values.
-  for (int r = 0; r < 3; ++r) {
-    const float* ar = &a.m[4 * r];
-    for (int c = 0; c < 4; ++c) {
-      float v = ar[0] * b.m[c] + ar[1] * b.m[4 + c] + ar[2] * b.m[8 + c];
-      if (c == 3) v += ar[3];
-      dst.m[4 * r + c] = v;
-    }
-  }
+  for (int r = 0; r < 3; ++r) mathdetail::affine_row(&dst.m[4 * r], &a.m[4 * r], b.m);
 }
 
 void mtx34::multiply_rotation(mtx34& dst, const mtx34& a, const mtx34& b) {

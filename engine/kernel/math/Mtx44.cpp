@@ -3,6 +3,8 @@
 
 #include "enginecore/math/Mtx34.h"
 
+#include "AffineRow.h"
+
 #include <cfloat>
 #include <cmath>
 
@@ -165,25 +167,11 @@ void mtx44::multiply(mtx44& dst, const mtx44& a, const mtx44& b) {
 
 void mtx44::multiply_mtx34(mtx44& dst, const mtx44& p, const mtx34& b) {
   // The affine bottom row (0, 0, 0, 1) of b only adds p(r, 3) to column 3.
-  for (int r = 0; r < 4; ++r) {
-    const float* a = &p.m[4 * r];
-    for (int c = 0; c < 4; ++c) {
-      float v = a[0] * b.m[c] + a[1] * b.m[4 + c] + a[2] * b.m[8 + c];
-      if (c == 3) v += a[3];
-      dst.m[4 * r + c] = v;
-    }
-  }
+  for (int r = 0; r < 4; ++r) mathdetail::affine_row(&dst.m[4 * r], &p.m[4 * r], b.m);
 }
 
 void mtx44::multiply_affine(mtx44& dst, const mtx44& a, const mtx44& b) {
-  for (int r = 0; r < 3; ++r) {
-    const float* ar = &a.m[4 * r];
-    for (int c = 0; c < 4; ++c) {
-      float v = ar[0] * b.m[c] + ar[1] * b.m[4 + c] + ar[2] * b.m[8 + c];
-      if (c == 3) v += ar[3];
-      dst.m[4 * r + c] = v;
-    }
-  }
+  for (int r = 0; r < 3; ++r) mathdetail::affine_row(&dst.m[4 * r], &a.m[4 * r], b.m);
   dst.m[12] = 0.0f;
   dst.m[13] = 0.0f;
   dst.m[14] = 0.0f;

@@ -16,6 +16,21 @@ const char* type_word(uint32_t type)
     return type < 7 ? words[type] : "";
 }
 
+/// The node of a variable (its record and node lie at different addresses).
+const node_exp* as_node(variable* v)
+{
+    switch (v->m_Type) {
+    case ETypeIndex::BOOL: return static_cast<var<bool>*>(v);
+    case ETypeIndex::INT: return static_cast<var<int>*>(v);
+    case ETypeIndex::FLOAT: return static_cast<var<float>*>(v);
+    case ETypeIndex::VEC3: return static_cast<var<vec3>*>(v);
+    case ETypeIndex::VEC4: return static_cast<var<vec4>*>(v);
+    case ETypeIndex::MTX44: return static_cast<var<mtx44>*>(v);
+    case ETypeIndex::STRING: return static_cast<var<ksl::string>*>(v);
+    default: return nullptr;
+    }
+}
+
 char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 } // namespace
@@ -117,6 +132,7 @@ variable* context::add_extern_var(const char* name, const char* externName, node
         return nullptr;
     }
     var<T>* v = new var<T>(name, eval, arg, externName);
+    record_depth(v, depth_of(arg) + 1);
     v->add_ref();
     insert_var(m_Blocks[m_Top].m_Vars, v);
     return v;
@@ -219,6 +235,43 @@ void context::begin_else()
     start_block(i != nullptr ? &i->m_Else : nullptr);
 }
 
+// ---- expression depth ------------------------------------------------------------------
+
+uint32_t context::depth_of(const node_exp* n) const
+{
+    if (n == nullptr)
+        return 0;
+    auto it = m_Depths.find(n);
+    return it != m_Depths.end() ? it->second : 1;
+}
+
+uint32_t context::var_depth(variable* v) const
+{
+    if (v == nullptr)
+        return 0;
+    // Variables of this parse were recorded when they were built; exports
+    // of imported units carry their depth in the unit.
+    auto it = m_Depths.find(as_node(v));
+    if (it != m_Depths.end())
+        return it->second;
+    return m_Unit != nullptr ? m_Unit->export_depth(v) : 1;
+}
+
+bool context::record_depth(const node_exp* n, uint32_t depth)
+{
+    // Every node is recorded, leaves too: a freed node's address may come
+    // back for a new node.
+    m_Depths[n] = depth;
+    if (depth <= MAX_EXPR_DEPTH)
+        return true;
+    if (!m_TooDeep)
+        PARSER_LOG_FN(Log::ELevel::ERRR, "parser::context::record_depth",
+                      "expression nested deeper than %u levels in '%s'\n", MAX_EXPR_DEPTH, path());
+    m_Error = 1;
+    m_TooDeep = true;
+    return false;
+}
+
 // ---- imports and lookups -----------------------------------------------------------------
 
 bool context::in_progress(const char* p) const
@@ -292,6 +345,7 @@ void context::publish_exports()
         if ((v->m_ClassFlags & FVarFlags::EXPORT) != 0) {
             v->add_ref();
             insert_var(m_Unit->m_Exports, v);
+            m_Unit->m_ExportDepths.push_back({v, var_depth(v)});
         }
     }
 }

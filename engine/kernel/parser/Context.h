@@ -12,6 +12,7 @@
 #include "enginecore/parser/Unit.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 namespace parser {
 
@@ -23,6 +24,14 @@ public:
     /// (some 14 KiB of stack), so a runaway chain of files would overrun the
     /// stack of a worker thread.
     static constexpr uint32_t MAX_IMPORT_DEPTH = 8;
+    /// Deepest expression tree a parse builds, counted in nodes from the
+    /// root to the deepest leaf, a variable counting one above its value.
+    /// Evaluating and releasing a tree recurse once per level. Measured per
+    /// level: evaluate 64-80 bytes optimised, 80-96 unoptimised (strings the
+    /// most); release 12 optimised, 125 unoptimised. 1,000 levels thus take
+    /// at most some 135 KiB, and under 90 KiB optimised, leaving a 256 KiB
+    /// worker stack room for its callers; scripts come nowhere near it.
+    static constexpr uint32_t MAX_EXPR_DEPTH = 1000;
 
     /// `importer` is the parse that imports this unit (null at the outside).
     context(unit* u, IExternVars* externs, unit_cache* cache, const context* importer);
@@ -68,6 +77,16 @@ public:
     /// Opens the else branch of the conditional last opened at this level.
     void begin_else();
 
+    // ---- expression depth ----
+    /// The depth of a node that this parse built (1 for any other).
+    uint32_t depth_of(const node_exp* n) const;
+    /// The depth of a variable token's node: one above its value.
+    uint32_t var_depth(variable* v) const;
+    /// Records the depth of a node just built. Above MAX_EXPR_DEPTH it logs
+    /// once, sets m_Error and m_TooDeep (the scanner then ends the parse)
+    /// and answers false; the caller replaces the node.
+    bool record_depth(const node_exp* n, uint32_t depth);
+
     // ---- imports and lookups ----
     void import(const char* path, void* user);
     /// The visible variable of that name with one reference, or null.
@@ -100,6 +119,11 @@ public:
     /// units in progress, against which imports are checked for cycles.
     const context* m_Importer = nullptr;
     uint32_t m_ImportDepth = 0;
+    /// Depths of the composite nodes and variables built by this parse.
+    std::unordered_map<const node_exp*, uint32_t> m_Depths;
+    /// Set when an expression went past MAX_EXPR_DEPTH: the parse stops at
+    /// the next token.
+    bool m_TooDeep = false;
 
 private:
     const char* path() const;

@@ -26,7 +26,9 @@ class context;
 #include "vfsys/Log.h"
 #include "vfsys/LogMessage.h"
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 using namespace parser;
 
@@ -37,7 +39,14 @@ using namespace parser;
 
 namespace {
 
-int expr_yylex(token_value* value, void* scanner) { return lexer_next_token(value, static_cast<lexer*>(scanner)); }
+int expr_yylex(token_value* value, void* scanner, context* ctx)
+{
+    // An expression past the depth bound ends the parse: a token that no
+    // rule takes makes it a syntax error before anything else is built.
+    if (ctx->m_TooDeep)
+        return int(EToken::INVALID);
+    return lexer_next_token(value, static_cast<lexer*>(scanner));
+}
 
 void expr_yyerror(void* scanner, context*, void*, const char* message)
 {
@@ -55,34 +64,73 @@ void expr_yyerror(void* scanner, context*, void*, const char* message)
           "%s at %s(%i)\n", message, lexer_text(l), lexer_line(l));
 }
 
+/// A node just built over `operands`: kept when its depth is within the
+/// bound, otherwise released (with its operands) and replaced by a constant
+/// stand-in while the parse ends (see expr_yylex).
 template <class T>
-node_expr<T>* as_expr(variable* v)
+node_expr<T>* admit(context* ctx, node_expr<T>* n, std::initializer_list<const node_exp*> operands)
 {
-    return static_cast<var<T>*>(v);
+    uint32_t depth = 0;
+    for (const node_exp* o : operands)
+        depth = std::max(depth, ctx->depth_of(o));
+    if (ctx->record_depth(n, depth + 1))
+        return n;
+    n->release();
+    node_expr<T>* stand_in = new node_val<T>();
+    ctx->record_depth(stand_in, 1);
+    return stand_in;
+}
+
+template <class T>
+node_expr<T>* leaf(context* ctx, node_expr<T>* n)
+{
+    ctx->record_depth(n, 1);
+    return n;
+}
+
+/// A variable token as an operand: the variable node itself, whose value
+/// expression is evaluated through it, so its depth counts.
+template <class T>
+node_expr<T>* as_expr(context* ctx, variable* v)
+{
+    node_expr<T>* n = static_cast<var<T>*>(v);
+    ctx->record_depth(n, ctx->var_depth(v));
+    return n;
+}
+
+/// A local, parameter or named argument: one level above its value. One
+/// past the bound is refused too, so that later uses fail at once.
+template <class T>
+var<T>* define(context* ctx, const char* name, node_expr<T>* expr)
+{
+    const uint32_t depth = ctx->depth_of(expr) + 1;
+    var<T>* v = new var<T>(name, expr);
+    ctx->record_depth(v, depth);
+    return v;
 }
 
 template <class OP, class R, class A>
-node_expr<R>* op1(node_expr<A>* a)
+node_expr<R>* op1(context* ctx, node_expr<A>* a)
 {
-    return new node_op1<OP, R, A>(a);
+    return admit<R>(ctx, new node_op1<OP, R, A>(a), {a});
 }
 
 template <class OP, class R, class A, class B>
-node_expr<R>* op2(node_expr<A>* a, node_expr<B>* b)
+node_expr<R>* op2(context* ctx, node_expr<A>* a, node_expr<B>* b)
 {
-    return new node_op2<OP, R, A, B>(a, b);
+    return admit<R>(ctx, new node_op2<OP, R, A, B>(a, b), {a, b});
 }
 
 template <class OP, class R, class A, class B, class C>
-node_expr<R>* op3(node_expr<A>* a, node_expr<B>* b, node_expr<C>* c)
+node_expr<R>* op3(context* ctx, node_expr<A>* a, node_expr<B>* b, node_expr<C>* c)
 {
-    return new node_op3<OP, R, A, B, C>(a, b, c);
+    return admit<R>(ctx, new node_op3<OP, R, A, B, C>(a, b, c), {a, b, c});
 }
 
 template <class T>
-node_expr<T>* select(node_expr<bool>* c, node_expr<T>* a, node_expr<T>* b)
+node_expr<T>* select(context* ctx, node_expr<bool>* c, node_expr<T>* a, node_expr<T>* b)
 {
-    return new node_select<T>(c, a, b);
+    return admit<T>(ctx, new node_select<T>(c, a, b), {c, a, b});
 }
 
 /// The name of a variable token: copied into the value, the token's
@@ -120,6 +168,7 @@ void add_arg(context* ctx, node_exp* e)
 %define api.token.prefix {TOK_}
 %define api.value.type {parser::token_value}
 %param {void* scanner}
+%lex-param {parser::context* ctx}
 %parse-param {parser::context* ctx} {void* user}
 %expect 0
 
@@ -219,13 +268,13 @@ name
     ;
 
 definition
-    : BOOL name '=' bool_expr       { $$ = new var<bool>($2, $4); }
-    | INT name '=' int_expr         { $$ = new var<int>($2, $4); }
-    | FLOAT name '=' float_expr     { $$ = new var<float>($2, $4); }
-    | VEC3 name '=' vec3_expr       { $$ = new var<vec3>($2, $4); }
-    | VEC4 name '=' vec4_expr       { $$ = new var<vec4>($2, $4); }
-    | MTX name '=' mtx_expr         { $$ = new var<mtx44>($2, $4); }
-    | STRING name '=' string_expr   { $$ = new var<ksl::string>($2, $4); }
+    : BOOL name '=' bool_expr       { $$ = define<bool>(ctx, $2, $4); }
+    | INT name '=' int_expr         { $$ = define<int>(ctx, $2, $4); }
+    | FLOAT name '=' float_expr     { $$ = define<float>(ctx, $2, $4); }
+    | VEC3 name '=' vec3_expr       { $$ = define<vec3>(ctx, $2, $4); }
+    | VEC4 name '=' vec4_expr       { $$ = define<vec4>(ctx, $2, $4); }
+    | MTX name '=' mtx_expr         { $$ = define<mtx44>(ctx, $2, $4); }
+    | STRING name '=' string_expr   { $$ = define<ksl::string>(ctx, $2, $4); }
     ;
 
 extern_declaration
@@ -290,13 +339,13 @@ named_arguments
     ;
 
 named_argument
-    : name '=' bool_expr    { ctx->add_named_arg(new var<bool>($1, $3)); }
-    | name '=' int_expr     { ctx->add_named_arg(new var<int>($1, $3)); }
-    | name '=' float_expr   { ctx->add_named_arg(new var<float>($1, $3)); }
-    | name '=' vec3_expr    { ctx->add_named_arg(new var<vec3>($1, $3)); }
-    | name '=' vec4_expr    { ctx->add_named_arg(new var<vec4>($1, $3)); }
-    | name '=' mtx_expr     { ctx->add_named_arg(new var<mtx44>($1, $3)); }
-    | name '=' string_expr  { ctx->add_named_arg(new var<ksl::string>($1, $3)); }
+    : name '=' bool_expr    { ctx->add_named_arg(define<bool>(ctx, $1, $3)); }
+    | name '=' int_expr     { ctx->add_named_arg(define<int>(ctx, $1, $3)); }
+    | name '=' float_expr   { ctx->add_named_arg(define<float>(ctx, $1, $3)); }
+    | name '=' vec3_expr    { ctx->add_named_arg(define<vec3>(ctx, $1, $3)); }
+    | name '=' vec4_expr    { ctx->add_named_arg(define<vec4>(ctx, $1, $3)); }
+    | name '=' mtx_expr     { ctx->add_named_arg(define<mtx44>(ctx, $1, $3)); }
+    | name '=' string_expr  { ctx->add_named_arg(define<ksl::string>(ctx, $1, $3)); }
     ;
 
 if_statement
@@ -337,217 +386,217 @@ argument
     ;
 
 vec3_constructor
-    : '[' float_expr ']'                                    { $$ = new node_vec3($2); }
-    | '[' float_expr ',' float_expr ',' float_expr ']'      { $$ = new node_vec3($2, $4, $6); }
+    : '[' float_expr ']'                                    { $$ = admit(ctx, new node_vec3($2), {$2}); }
+    | '[' float_expr ',' float_expr ',' float_expr ']'      { $$ = admit(ctx, new node_vec3($2, $4, $6), {$2, $4, $6}); }
     ;
 
 vec4_constructor
-    : '[' float_expr ',' float_expr ',' float_expr ',' float_expr ']'  { $$ = new node_vec4($2, $4, $6, $8); }
-    | '[' vec3_expr ',' float_expr ']'                                  { $$ = new node_vec4($2, $4); }
+    : '[' float_expr ',' float_expr ',' float_expr ',' float_expr ']'  { $$ = admit(ctx, new node_vec4($2, $4, $6, $8), {$2, $4, $6, $8}); }
+    | '[' vec3_expr ',' float_expr ']'                                  { $$ = admit(ctx, new node_vec4($2, $4), {$2, $4}); }
     ;
 
 bool_expr
-    : BOOL_LITERAL                      { $$ = new node_val<bool>($1 != 0); }
-    | BOOL_VAR                          { $$ = as_expr<bool>($1); }
-    | int_expr EQ int_expr              { $$ = op2<OP_equal, bool, int, int>($1, $3); }
-    | int_expr NE int_expr              { $$ = op2<OP_notequal, bool, int, int>($1, $3); }
-    | int_expr LE int_expr              { $$ = op2<OP_lequal, bool, int, int>($1, $3); }
-    | int_expr GE int_expr              { $$ = op2<OP_gequal, bool, int, int>($1, $3); }
-    | int_expr '<' int_expr             { $$ = op2<OP_less, bool, int, int>($1, $3); }
-    | int_expr '>' int_expr             { $$ = op2<OP_greater, bool, int, int>($1, $3); }
-    | float_expr EQ float_expr          { $$ = op2<OP_equal, bool, float, float>($1, $3); }
-    | float_expr NE float_expr          { $$ = op2<OP_notequal, bool, float, float>($1, $3); }
-    | float_expr LE float_expr          { $$ = op2<OP_lequal, bool, float, float>($1, $3); }
-    | float_expr GE float_expr          { $$ = op2<OP_gequal, bool, float, float>($1, $3); }
-    | float_expr '<' float_expr         { $$ = op2<OP_less, bool, float, float>($1, $3); }
-    | float_expr '>' float_expr         { $$ = op2<OP_greater, bool, float, float>($1, $3); }
-    | float_expr EQ int_expr            { $$ = op2<OP_equal, bool, float, int>($1, $3); }
-    | float_expr NE int_expr            { $$ = op2<OP_notequal, bool, float, int>($1, $3); }
-    | float_expr LE int_expr            { $$ = op2<OP_lequal, bool, float, int>($1, $3); }
-    | float_expr GE int_expr            { $$ = op2<OP_gequal, bool, float, int>($1, $3); }
-    | float_expr '<' int_expr           { $$ = op2<OP_less, bool, float, int>($1, $3); }
-    | float_expr '>' int_expr           { $$ = op2<OP_greater, bool, float, int>($1, $3); }
-    | bool_expr OR_OR bool_expr         { $$ = op2<OP_or, bool, bool, bool>($1, $3); }
-    | bool_expr AND_AND bool_expr       { $$ = op2<OP_and, bool, bool, bool>($1, $3); }
-    | '!' bool_expr                     { $$ = op1<OP_not, bool, bool>($2); }
-    | '!' int_expr                      { $$ = op1<OP_not, bool, int>($2); }
-    | string_expr EQ string_expr        { $$ = op2<OP_equal, bool, ksl::string, ksl::string>($1, $3); }
-    | string_expr NE string_expr        { $$ = op2<OP_notequal, bool, ksl::string, ksl::string>($1, $3); }
-    | SUBSTR '(' string_expr ',' string_expr ')'  { $$ = op2<OP_substr, bool, ksl::string, ksl::string>($3, $5); }
-    | EMPTY '(' string_expr ')'         { $$ = op1<OP_empty, bool, ksl::string>($3); }
+    : BOOL_LITERAL                      { $$ = leaf(ctx, new node_val<bool>($1 != 0)); }
+    | BOOL_VAR                          { $$ = as_expr<bool>(ctx, $1); }
+    | int_expr EQ int_expr              { $$ = op2<OP_equal, bool, int, int>(ctx, $1, $3); }
+    | int_expr NE int_expr              { $$ = op2<OP_notequal, bool, int, int>(ctx, $1, $3); }
+    | int_expr LE int_expr              { $$ = op2<OP_lequal, bool, int, int>(ctx, $1, $3); }
+    | int_expr GE int_expr              { $$ = op2<OP_gequal, bool, int, int>(ctx, $1, $3); }
+    | int_expr '<' int_expr             { $$ = op2<OP_less, bool, int, int>(ctx, $1, $3); }
+    | int_expr '>' int_expr             { $$ = op2<OP_greater, bool, int, int>(ctx, $1, $3); }
+    | float_expr EQ float_expr          { $$ = op2<OP_equal, bool, float, float>(ctx, $1, $3); }
+    | float_expr NE float_expr          { $$ = op2<OP_notequal, bool, float, float>(ctx, $1, $3); }
+    | float_expr LE float_expr          { $$ = op2<OP_lequal, bool, float, float>(ctx, $1, $3); }
+    | float_expr GE float_expr          { $$ = op2<OP_gequal, bool, float, float>(ctx, $1, $3); }
+    | float_expr '<' float_expr         { $$ = op2<OP_less, bool, float, float>(ctx, $1, $3); }
+    | float_expr '>' float_expr         { $$ = op2<OP_greater, bool, float, float>(ctx, $1, $3); }
+    | float_expr EQ int_expr            { $$ = op2<OP_equal, bool, float, int>(ctx, $1, $3); }
+    | float_expr NE int_expr            { $$ = op2<OP_notequal, bool, float, int>(ctx, $1, $3); }
+    | float_expr LE int_expr            { $$ = op2<OP_lequal, bool, float, int>(ctx, $1, $3); }
+    | float_expr GE int_expr            { $$ = op2<OP_gequal, bool, float, int>(ctx, $1, $3); }
+    | float_expr '<' int_expr           { $$ = op2<OP_less, bool, float, int>(ctx, $1, $3); }
+    | float_expr '>' int_expr           { $$ = op2<OP_greater, bool, float, int>(ctx, $1, $3); }
+    | bool_expr OR_OR bool_expr         { $$ = op2<OP_or, bool, bool, bool>(ctx, $1, $3); }
+    | bool_expr AND_AND bool_expr       { $$ = op2<OP_and, bool, bool, bool>(ctx, $1, $3); }
+    | '!' bool_expr                     { $$ = op1<OP_not, bool, bool>(ctx, $2); }
+    | '!' int_expr                      { $$ = op1<OP_not, bool, int>(ctx, $2); }
+    | string_expr EQ string_expr        { $$ = op2<OP_equal, bool, ksl::string, ksl::string>(ctx, $1, $3); }
+    | string_expr NE string_expr        { $$ = op2<OP_notequal, bool, ksl::string, ksl::string>(ctx, $1, $3); }
+    | SUBSTR '(' string_expr ',' string_expr ')'  { $$ = op2<OP_substr, bool, ksl::string, ksl::string>(ctx, $3, $5); }
+    | EMPTY '(' string_expr ')'         { $$ = op1<OP_empty, bool, ksl::string>(ctx, $3); }
     | '(' bool_expr ')'                 { $$ = $2; }
     ;
 
 int_expr
-    : INT_LITERAL                       { $$ = new node_val<int>($1); }
-    | INT_VAR                           { $$ = as_expr<int>($1); }
-    | '-' int_expr                      { $$ = op1<OP_neg, int, int>($2); }
-    | '~' int_expr                      { $$ = op1<OP_not, int, int>($2); }
-    | int_expr '+' int_expr             { $$ = op2<OP_add, int, int, int>($1, $3); }
-    | int_expr '-' int_expr             { $$ = op2<OP_sub, int, int, int>($1, $3); }
-    | int_expr '*' int_expr             { $$ = op2<OP_mul, int, int, int>($1, $3); }
-    | int_expr '/' int_expr             { $$ = op2<OP_div, int, int, int>($1, $3); }
-    | int_expr '%' int_expr             { $$ = op2<OP_mod, int, int, int>($1, $3); }
-    | int_expr '|' int_expr             { $$ = op2<OP_or, int, int, int>($1, $3); }
-    | int_expr '&' int_expr             { $$ = op2<OP_and, int, int, int>($1, $3); }
-    | int_expr '^' int_expr             { $$ = op2<OP_xor, int, int, int>($1, $3); }
-    | bool_expr '?' int_expr ':' int_expr               { $$ = select<int>($1, $3, $5); }
-    | MIN '(' int_expr ',' int_expr ')'                 { $$ = op2<OP_min, int, int, int>($3, $5); }
-    | MAX '(' int_expr ',' int_expr ')'                 { $$ = op2<OP_max, int, int, int>($3, $5); }
-    | CLAMP '(' int_expr ')'                            { $$ = op1<OP_clamp, int, int>($3); }
-    | ABS '(' int_expr ')'                              { $$ = op1<OP_abs, int, int>($3); }
-    | INT '(' float_expr ')'                            { $$ = op1<OP_int, int, float>($3); }
+    : INT_LITERAL                       { $$ = leaf(ctx, new node_val<int>($1)); }
+    | INT_VAR                           { $$ = as_expr<int>(ctx, $1); }
+    | '-' int_expr                      { $$ = op1<OP_neg, int, int>(ctx, $2); }
+    | '~' int_expr                      { $$ = op1<OP_not, int, int>(ctx, $2); }
+    | int_expr '+' int_expr             { $$ = op2<OP_add, int, int, int>(ctx, $1, $3); }
+    | int_expr '-' int_expr             { $$ = op2<OP_sub, int, int, int>(ctx, $1, $3); }
+    | int_expr '*' int_expr             { $$ = op2<OP_mul, int, int, int>(ctx, $1, $3); }
+    | int_expr '/' int_expr             { $$ = op2<OP_div, int, int, int>(ctx, $1, $3); }
+    | int_expr '%' int_expr             { $$ = op2<OP_mod, int, int, int>(ctx, $1, $3); }
+    | int_expr '|' int_expr             { $$ = op2<OP_or, int, int, int>(ctx, $1, $3); }
+    | int_expr '&' int_expr             { $$ = op2<OP_and, int, int, int>(ctx, $1, $3); }
+    | int_expr '^' int_expr             { $$ = op2<OP_xor, int, int, int>(ctx, $1, $3); }
+    | bool_expr '?' int_expr ':' int_expr               { $$ = select<int>(ctx, $1, $3, $5); }
+    | MIN '(' int_expr ',' int_expr ')'                 { $$ = op2<OP_min, int, int, int>(ctx, $3, $5); }
+    | MAX '(' int_expr ',' int_expr ')'                 { $$ = op2<OP_max, int, int, int>(ctx, $3, $5); }
+    | CLAMP '(' int_expr ')'                            { $$ = op1<OP_clamp, int, int>(ctx, $3); }
+    | ABS '(' int_expr ')'                              { $$ = op1<OP_abs, int, int>(ctx, $3); }
+    | INT '(' float_expr ')'                            { $$ = op1<OP_int, int, float>(ctx, $3); }
     | '(' int_expr ')'                                  { $$ = $2; }
     ;
 
 float_expr
-    : FLOAT_LITERAL                     { $$ = new node_val<float>($1); }
-    | FLOAT_VAR                         { $$ = as_expr<float>($1); }
-    | float_expr '+' float_expr         { $$ = op2<OP_add, float, float, float>($1, $3); }
-    | float_expr '-' float_expr         { $$ = op2<OP_sub, float, float, float>($1, $3); }
-    | float_expr '*' float_expr         { $$ = op2<OP_mul, float, float, float>($1, $3); }
-    | float_expr '/' float_expr         { $$ = op2<OP_div, float, float, float>($1, $3); }
-    | float_expr '+' int_expr           { $$ = op2<OP_add, float, float, int>($1, $3); }
-    | float_expr '-' int_expr           { $$ = op2<OP_sub, float, float, int>($1, $3); }
-    | float_expr '*' int_expr           { $$ = op2<OP_mul, float, float, int>($1, $3); }
-    | float_expr '/' int_expr           { $$ = op2<OP_div, float, float, int>($1, $3); }
-    | int_expr '+' float_expr           { $$ = op2<OP_add, float, int, float>($1, $3); }
-    | int_expr '-' float_expr           { $$ = op2<OP_sub, float, int, float>($1, $3); }
-    | int_expr '*' float_expr           { $$ = op2<OP_mul, float, int, float>($1, $3); }
-    | int_expr '/' float_expr           { $$ = op2<OP_div, float, int, float>($1, $3); }
-    | bool_expr '?' float_expr ':' float_expr           { $$ = select<float>($1, $3, $5); }
-    | POW '(' float_expr ',' float_expr ')'             { $$ = op2<OP_pow, float, float, float>($3, $5); }
-    | POW '(' float_expr ',' int_expr ')'               { $$ = op2<OP_pow, float, float, int>($3, $5); }
-    | POW '(' int_expr ',' float_expr ')'               { $$ = op2<OP_pow, float, int, float>($3, $5); }
-    | MOD '(' float_expr ',' float_expr ')'             { $$ = op2<OP_mod, float, float, float>($3, $5); }
-    | MOD '(' float_expr ',' int_expr ')'               { $$ = op2<OP_mod, float, float, int>($3, $5); }
-    | MIN '(' float_expr ',' float_expr ')'             { $$ = op2<OP_min, float, float, float>($3, $5); }
-    | MAX '(' float_expr ',' float_expr ')'             { $$ = op2<OP_max, float, float, float>($3, $5); }
-    | SIN '(' float_expr ')'                            { $$ = op1<OP_sin, float, float>($3); }
-    | COS '(' float_expr ')'                            { $$ = op1<OP_cos, float, float>($3); }
-    | TAN '(' float_expr ')'                            { $$ = op1<OP_tan, float, float>($3); }
-    | LOG '(' float_expr ')'                            { $$ = op1<OP_log, float, float>($3); }
-    | LN '(' float_expr ')'                             { $$ = op1<OP_ln, float, float>($3); }
-    | EXP '(' float_expr ')'                            { $$ = op1<OP_exp, float, float>($3); }
-    | CLAMP '(' float_expr ')'                          { $$ = op1<OP_clamp, float, float>($3); }
-    | ABS '(' float_expr ')'                            { $$ = op1<OP_abs, float, float>($3); }
-    | FLOOR '(' float_expr ')'                          { $$ = op1<OP_floor, float, float>($3); }
-    | CEIL '(' float_expr ')'                           { $$ = op1<OP_ceil, float, float>($3); }
-    | FLOAT '(' int_expr ')'                            { $$ = op1<OP_float, float, int>($3); }
-    | '-' float_expr                                    { $$ = op1<OP_neg, float, float>($2); }
-    | DOT '(' vec3_expr ',' vec3_expr ')'               { $$ = op2<OP_dot, float, vec3, vec3>($3, $5); }
-    | DOT '(' vec4_expr ',' vec4_expr ')'               { $$ = op2<OP_dot, float, vec4, vec4>($3, $5); }
-    | DOT '(' vec4_expr ',' vec3_expr ')'               { $$ = op2<OP_dot, float, vec4, vec3>($3, $5); }
-    | DOT '(' vec3_expr ',' vec4_expr ')'               { $$ = op2<OP_dot, float, vec3, vec4>($3, $5); }
-    | LENGTH '(' vec3_expr ')'                          { $$ = op1<OP_length, float, vec3>($3); }
-    | DIST '(' vec3_expr ',' vec3_expr ')'              { $$ = op2<OP_dist, float, vec3, vec3>($3, $5); }
-    | DIST2 '(' vec3_expr ',' vec3_expr ')'             { $$ = op2<OP_dist2, float, vec3, vec3>($3, $5); }
-    | vec3_expr SEL_X                   { $$ = new node_extract<float, vec3>($1, 0); }
-    | vec3_expr SEL_Y                   { $$ = new node_extract<float, vec3>($1, 1); }
-    | vec3_expr SEL_Z                   { $$ = new node_extract<float, vec3>($1, 2); }
-    | vec4_expr SEL_X                   { $$ = new node_extract<float, vec4>($1, 0); }
-    | vec4_expr SEL_Y                   { $$ = new node_extract<float, vec4>($1, 1); }
-    | vec4_expr SEL_Z                   { $$ = new node_extract<float, vec4>($1, 2); }
-    | vec4_expr SEL_W                   { $$ = new node_extract<float, vec4>($1, 3); }
+    : FLOAT_LITERAL                     { $$ = leaf(ctx, new node_val<float>($1)); }
+    | FLOAT_VAR                         { $$ = as_expr<float>(ctx, $1); }
+    | float_expr '+' float_expr         { $$ = op2<OP_add, float, float, float>(ctx, $1, $3); }
+    | float_expr '-' float_expr         { $$ = op2<OP_sub, float, float, float>(ctx, $1, $3); }
+    | float_expr '*' float_expr         { $$ = op2<OP_mul, float, float, float>(ctx, $1, $3); }
+    | float_expr '/' float_expr         { $$ = op2<OP_div, float, float, float>(ctx, $1, $3); }
+    | float_expr '+' int_expr           { $$ = op2<OP_add, float, float, int>(ctx, $1, $3); }
+    | float_expr '-' int_expr           { $$ = op2<OP_sub, float, float, int>(ctx, $1, $3); }
+    | float_expr '*' int_expr           { $$ = op2<OP_mul, float, float, int>(ctx, $1, $3); }
+    | float_expr '/' int_expr           { $$ = op2<OP_div, float, float, int>(ctx, $1, $3); }
+    | int_expr '+' float_expr           { $$ = op2<OP_add, float, int, float>(ctx, $1, $3); }
+    | int_expr '-' float_expr           { $$ = op2<OP_sub, float, int, float>(ctx, $1, $3); }
+    | int_expr '*' float_expr           { $$ = op2<OP_mul, float, int, float>(ctx, $1, $3); }
+    | int_expr '/' float_expr           { $$ = op2<OP_div, float, int, float>(ctx, $1, $3); }
+    | bool_expr '?' float_expr ':' float_expr           { $$ = select<float>(ctx, $1, $3, $5); }
+    | POW '(' float_expr ',' float_expr ')'             { $$ = op2<OP_pow, float, float, float>(ctx, $3, $5); }
+    | POW '(' float_expr ',' int_expr ')'               { $$ = op2<OP_pow, float, float, int>(ctx, $3, $5); }
+    | POW '(' int_expr ',' float_expr ')'               { $$ = op2<OP_pow, float, int, float>(ctx, $3, $5); }
+    | MOD '(' float_expr ',' float_expr ')'             { $$ = op2<OP_mod, float, float, float>(ctx, $3, $5); }
+    | MOD '(' float_expr ',' int_expr ')'               { $$ = op2<OP_mod, float, float, int>(ctx, $3, $5); }
+    | MIN '(' float_expr ',' float_expr ')'             { $$ = op2<OP_min, float, float, float>(ctx, $3, $5); }
+    | MAX '(' float_expr ',' float_expr ')'             { $$ = op2<OP_max, float, float, float>(ctx, $3, $5); }
+    | SIN '(' float_expr ')'                            { $$ = op1<OP_sin, float, float>(ctx, $3); }
+    | COS '(' float_expr ')'                            { $$ = op1<OP_cos, float, float>(ctx, $3); }
+    | TAN '(' float_expr ')'                            { $$ = op1<OP_tan, float, float>(ctx, $3); }
+    | LOG '(' float_expr ')'                            { $$ = op1<OP_log, float, float>(ctx, $3); }
+    | LN '(' float_expr ')'                             { $$ = op1<OP_ln, float, float>(ctx, $3); }
+    | EXP '(' float_expr ')'                            { $$ = op1<OP_exp, float, float>(ctx, $3); }
+    | CLAMP '(' float_expr ')'                          { $$ = op1<OP_clamp, float, float>(ctx, $3); }
+    | ABS '(' float_expr ')'                            { $$ = op1<OP_abs, float, float>(ctx, $3); }
+    | FLOOR '(' float_expr ')'                          { $$ = op1<OP_floor, float, float>(ctx, $3); }
+    | CEIL '(' float_expr ')'                           { $$ = op1<OP_ceil, float, float>(ctx, $3); }
+    | FLOAT '(' int_expr ')'                            { $$ = op1<OP_float, float, int>(ctx, $3); }
+    | '-' float_expr                                    { $$ = op1<OP_neg, float, float>(ctx, $2); }
+    | DOT '(' vec3_expr ',' vec3_expr ')'               { $$ = op2<OP_dot, float, vec3, vec3>(ctx, $3, $5); }
+    | DOT '(' vec4_expr ',' vec4_expr ')'               { $$ = op2<OP_dot, float, vec4, vec4>(ctx, $3, $5); }
+    | DOT '(' vec4_expr ',' vec3_expr ')'               { $$ = op2<OP_dot, float, vec4, vec3>(ctx, $3, $5); }
+    | DOT '(' vec3_expr ',' vec4_expr ')'               { $$ = op2<OP_dot, float, vec3, vec4>(ctx, $3, $5); }
+    | LENGTH '(' vec3_expr ')'                          { $$ = op1<OP_length, float, vec3>(ctx, $3); }
+    | DIST '(' vec3_expr ',' vec3_expr ')'              { $$ = op2<OP_dist, float, vec3, vec3>(ctx, $3, $5); }
+    | DIST2 '(' vec3_expr ',' vec3_expr ')'             { $$ = op2<OP_dist2, float, vec3, vec3>(ctx, $3, $5); }
+    | vec3_expr SEL_X                   { $$ = admit(ctx, new node_extract<float, vec3>($1, 0), {$1}); }
+    | vec3_expr SEL_Y                   { $$ = admit(ctx, new node_extract<float, vec3>($1, 1), {$1}); }
+    | vec3_expr SEL_Z                   { $$ = admit(ctx, new node_extract<float, vec3>($1, 2), {$1}); }
+    | vec4_expr SEL_X                   { $$ = admit(ctx, new node_extract<float, vec4>($1, 0), {$1}); }
+    | vec4_expr SEL_Y                   { $$ = admit(ctx, new node_extract<float, vec4>($1, 1), {$1}); }
+    | vec4_expr SEL_Z                   { $$ = admit(ctx, new node_extract<float, vec4>($1, 2), {$1}); }
+    | vec4_expr SEL_W                   { $$ = admit(ctx, new node_extract<float, vec4>($1, 3), {$1}); }
     | '(' float_expr ')'                { $$ = $2; }
     ;
 
 vec3_expr
     : vec3_constructor                  { $$ = $1; }
-    | VEC3_VAR                          { $$ = as_expr<vec3>($1); }
-    | vec3_expr '+' vec3_expr           { $$ = op2<OP_add, vec3, vec3, vec3>($1, $3); }
-    | vec3_expr '-' vec3_expr           { $$ = op2<OP_sub, vec3, vec3, vec3>($1, $3); }
-    | vec3_expr '*' vec3_expr           { $$ = op2<OP_mul, vec3, vec3, vec3>($1, $3); }
-    | vec3_expr '/' vec3_expr           { $$ = op2<OP_div, vec3, vec3, vec3>($1, $3); }
-    | vec3_expr '+' float_expr          { $$ = op2<OP_add, vec3, vec3, float>($1, $3); }
-    | vec3_expr '-' float_expr          { $$ = op2<OP_sub, vec3, vec3, float>($1, $3); }
-    | vec3_expr '*' float_expr          { $$ = op2<OP_mul, vec3, vec3, float>($1, $3); }
-    | vec3_expr '/' float_expr          { $$ = op2<OP_div, vec3, vec3, float>($1, $3); }
-    | bool_expr '?' vec3_expr ':' vec3_expr             { $$ = select<vec3>($1, $3, $5); }
-    | POW '(' vec3_expr ',' vec3_expr ')'               { $$ = op2<OP_pow, vec3, vec3, vec3>($3, $5); }
-    | POW '(' vec3_expr ',' float_expr ')'              { $$ = op2<OP_pow, vec3, vec3, float>($3, $5); }
-    | MIN '(' vec3_expr ',' vec3_expr ')'               { $$ = op2<OP_min, vec3, vec3, vec3>($3, $5); }
-    | MAX '(' vec3_expr ',' vec3_expr ')'               { $$ = op2<OP_max, vec3, vec3, vec3>($3, $5); }
-    | SIN '(' vec3_expr ')'                             { $$ = op1<OP_sin, vec3, vec3>($3); }
-    | COS '(' vec3_expr ')'                             { $$ = op1<OP_cos, vec3, vec3>($3); }
-    | TAN '(' vec3_expr ')'                             { $$ = op1<OP_tan, vec3, vec3>($3); }
-    | LOG '(' vec3_expr ')'                             { $$ = op1<OP_log, vec3, vec3>($3); }
-    | LN '(' vec3_expr ')'                              { $$ = op1<OP_ln, vec3, vec3>($3); }
-    | EXP '(' vec3_expr ')'                             { $$ = op1<OP_exp, vec3, vec3>($3); }
-    | CLAMP '(' vec3_expr ')'                           { $$ = op1<OP_clamp, vec3, vec3>($3); }
-    | ABS '(' vec3_expr ')'                             { $$ = op1<OP_abs, vec3, vec3>($3); }
-    | '-' vec3_expr                                     { $$ = op1<OP_neg, vec3, vec3>($2); }
-    | MULP '(' mtx_expr ',' vec3_expr ')'               { $$ = op2<OP_mulp, vec3, mtx44, vec3>($3, $5); }
-    | MULV '(' mtx_expr ',' vec3_expr ')'               { $$ = op2<OP_mulv, vec3, mtx44, vec3>($3, $5); }
-    | CROSS '(' vec3_expr ',' vec3_expr ')'             { $$ = op2<OP_cross, vec3, vec3, vec3>($3, $5); }
-    | NORMALIZE '(' vec3_expr ')'                       { $$ = op1<OP_normalize, vec3, vec3>($3); }
-    | vec4_expr SEL_XYZ                 { $$ = new node_extract<vec3, vec4>($1, 4); }
+    | VEC3_VAR                          { $$ = as_expr<vec3>(ctx, $1); }
+    | vec3_expr '+' vec3_expr           { $$ = op2<OP_add, vec3, vec3, vec3>(ctx, $1, $3); }
+    | vec3_expr '-' vec3_expr           { $$ = op2<OP_sub, vec3, vec3, vec3>(ctx, $1, $3); }
+    | vec3_expr '*' vec3_expr           { $$ = op2<OP_mul, vec3, vec3, vec3>(ctx, $1, $3); }
+    | vec3_expr '/' vec3_expr           { $$ = op2<OP_div, vec3, vec3, vec3>(ctx, $1, $3); }
+    | vec3_expr '+' float_expr          { $$ = op2<OP_add, vec3, vec3, float>(ctx, $1, $3); }
+    | vec3_expr '-' float_expr          { $$ = op2<OP_sub, vec3, vec3, float>(ctx, $1, $3); }
+    | vec3_expr '*' float_expr          { $$ = op2<OP_mul, vec3, vec3, float>(ctx, $1, $3); }
+    | vec3_expr '/' float_expr          { $$ = op2<OP_div, vec3, vec3, float>(ctx, $1, $3); }
+    | bool_expr '?' vec3_expr ':' vec3_expr             { $$ = select<vec3>(ctx, $1, $3, $5); }
+    | POW '(' vec3_expr ',' vec3_expr ')'               { $$ = op2<OP_pow, vec3, vec3, vec3>(ctx, $3, $5); }
+    | POW '(' vec3_expr ',' float_expr ')'              { $$ = op2<OP_pow, vec3, vec3, float>(ctx, $3, $5); }
+    | MIN '(' vec3_expr ',' vec3_expr ')'               { $$ = op2<OP_min, vec3, vec3, vec3>(ctx, $3, $5); }
+    | MAX '(' vec3_expr ',' vec3_expr ')'               { $$ = op2<OP_max, vec3, vec3, vec3>(ctx, $3, $5); }
+    | SIN '(' vec3_expr ')'                             { $$ = op1<OP_sin, vec3, vec3>(ctx, $3); }
+    | COS '(' vec3_expr ')'                             { $$ = op1<OP_cos, vec3, vec3>(ctx, $3); }
+    | TAN '(' vec3_expr ')'                             { $$ = op1<OP_tan, vec3, vec3>(ctx, $3); }
+    | LOG '(' vec3_expr ')'                             { $$ = op1<OP_log, vec3, vec3>(ctx, $3); }
+    | LN '(' vec3_expr ')'                              { $$ = op1<OP_ln, vec3, vec3>(ctx, $3); }
+    | EXP '(' vec3_expr ')'                             { $$ = op1<OP_exp, vec3, vec3>(ctx, $3); }
+    | CLAMP '(' vec3_expr ')'                           { $$ = op1<OP_clamp, vec3, vec3>(ctx, $3); }
+    | ABS '(' vec3_expr ')'                             { $$ = op1<OP_abs, vec3, vec3>(ctx, $3); }
+    | '-' vec3_expr                                     { $$ = op1<OP_neg, vec3, vec3>(ctx, $2); }
+    | MULP '(' mtx_expr ',' vec3_expr ')'               { $$ = op2<OP_mulp, vec3, mtx44, vec3>(ctx, $3, $5); }
+    | MULV '(' mtx_expr ',' vec3_expr ')'               { $$ = op2<OP_mulv, vec3, mtx44, vec3>(ctx, $3, $5); }
+    | CROSS '(' vec3_expr ',' vec3_expr ')'             { $$ = op2<OP_cross, vec3, vec3, vec3>(ctx, $3, $5); }
+    | NORMALIZE '(' vec3_expr ')'                       { $$ = op1<OP_normalize, vec3, vec3>(ctx, $3); }
+    | vec4_expr SEL_XYZ                 { $$ = admit(ctx, new node_extract<vec3, vec4>($1, 4), {$1}); }
     | vec3_expr SEL_XYZ                 { $$ = $1; }
     | '(' vec3_expr ')'                 { $$ = $2; }
     ;
 
 vec4_expr
     : vec4_constructor                  { $$ = $1; }
-    | VEC4_VAR                          { $$ = as_expr<vec4>($1); }
-    | vec4_expr '+' vec4_expr           { $$ = op2<OP_add, vec4, vec4, vec4>($1, $3); }
-    | vec4_expr '-' vec4_expr           { $$ = op2<OP_sub, vec4, vec4, vec4>($1, $3); }
-    | vec4_expr '*' vec4_expr           { $$ = op2<OP_mul, vec4, vec4, vec4>($1, $3); }
-    | vec4_expr '/' vec4_expr           { $$ = op2<OP_div, vec4, vec4, vec4>($1, $3); }
-    | vec4_expr '+' float_expr          { $$ = op2<OP_add, vec4, vec4, float>($1, $3); }
-    | vec4_expr '-' float_expr          { $$ = op2<OP_sub, vec4, vec4, float>($1, $3); }
-    | vec4_expr '*' float_expr          { $$ = op2<OP_mul, vec4, vec4, float>($1, $3); }
-    | vec4_expr '/' float_expr          { $$ = op2<OP_div, vec4, vec4, float>($1, $3); }
-    | bool_expr '?' vec4_expr ':' vec4_expr             { $$ = select<vec4>($1, $3, $5); }
-    | POW '(' vec4_expr ',' vec4_expr ')'               { $$ = op2<OP_pow, vec4, vec4, vec4>($3, $5); }
-    | POW '(' vec4_expr ',' float_expr ')'              { $$ = op2<OP_pow, vec4, vec4, float>($3, $5); }
-    | MIN '(' vec4_expr ',' vec4_expr ')'               { $$ = op2<OP_min, vec4, vec4, vec4>($3, $5); }
-    | MAX '(' vec4_expr ',' vec4_expr ')'               { $$ = op2<OP_max, vec4, vec4, vec4>($3, $5); }
-    | SIN '(' vec4_expr ')'                             { $$ = op1<OP_sin, vec4, vec4>($3); }
-    | COS '(' vec4_expr ')'                             { $$ = op1<OP_cos, vec4, vec4>($3); }
-    | TAN '(' vec4_expr ')'                             { $$ = op1<OP_tan, vec4, vec4>($3); }
-    | LOG '(' vec4_expr ')'                             { $$ = op1<OP_log, vec4, vec4>($3); }
-    | LN '(' vec4_expr ')'                              { $$ = op1<OP_ln, vec4, vec4>($3); }
-    | EXP '(' vec4_expr ')'                             { $$ = op1<OP_exp, vec4, vec4>($3); }
-    | CLAMP '(' vec4_expr ')'                           { $$ = op1<OP_clamp, vec4, vec4>($3); }
-    | ABS '(' vec4_expr ')'                             { $$ = op1<OP_abs, vec4, vec4>($3); }
-    | '-' vec4_expr                                     { $$ = op1<OP_neg, vec4, vec4>($2); }
-    | MUL '(' mtx_expr ',' vec4_expr ')'                { $$ = op2<OP_mulp, vec4, mtx44, vec4>($3, $5); }
-    | vec4_expr SEL_X '(' float_expr ')'                { $$ = op2<OP_replaceX, vec4, vec4, float>($1, $4); }
-    | vec4_expr SEL_Y '(' float_expr ')'                { $$ = op2<OP_replaceY, vec4, vec4, float>($1, $4); }
-    | vec4_expr SEL_Z '(' float_expr ')'                { $$ = op2<OP_replaceZ, vec4, vec4, float>($1, $4); }
-    | vec4_expr SEL_W '(' float_expr ')'                { $$ = op2<OP_replaceW, vec4, vec4, float>($1, $4); }
+    | VEC4_VAR                          { $$ = as_expr<vec4>(ctx, $1); }
+    | vec4_expr '+' vec4_expr           { $$ = op2<OP_add, vec4, vec4, vec4>(ctx, $1, $3); }
+    | vec4_expr '-' vec4_expr           { $$ = op2<OP_sub, vec4, vec4, vec4>(ctx, $1, $3); }
+    | vec4_expr '*' vec4_expr           { $$ = op2<OP_mul, vec4, vec4, vec4>(ctx, $1, $3); }
+    | vec4_expr '/' vec4_expr           { $$ = op2<OP_div, vec4, vec4, vec4>(ctx, $1, $3); }
+    | vec4_expr '+' float_expr          { $$ = op2<OP_add, vec4, vec4, float>(ctx, $1, $3); }
+    | vec4_expr '-' float_expr          { $$ = op2<OP_sub, vec4, vec4, float>(ctx, $1, $3); }
+    | vec4_expr '*' float_expr          { $$ = op2<OP_mul, vec4, vec4, float>(ctx, $1, $3); }
+    | vec4_expr '/' float_expr          { $$ = op2<OP_div, vec4, vec4, float>(ctx, $1, $3); }
+    | bool_expr '?' vec4_expr ':' vec4_expr             { $$ = select<vec4>(ctx, $1, $3, $5); }
+    | POW '(' vec4_expr ',' vec4_expr ')'               { $$ = op2<OP_pow, vec4, vec4, vec4>(ctx, $3, $5); }
+    | POW '(' vec4_expr ',' float_expr ')'              { $$ = op2<OP_pow, vec4, vec4, float>(ctx, $3, $5); }
+    | MIN '(' vec4_expr ',' vec4_expr ')'               { $$ = op2<OP_min, vec4, vec4, vec4>(ctx, $3, $5); }
+    | MAX '(' vec4_expr ',' vec4_expr ')'               { $$ = op2<OP_max, vec4, vec4, vec4>(ctx, $3, $5); }
+    | SIN '(' vec4_expr ')'                             { $$ = op1<OP_sin, vec4, vec4>(ctx, $3); }
+    | COS '(' vec4_expr ')'                             { $$ = op1<OP_cos, vec4, vec4>(ctx, $3); }
+    | TAN '(' vec4_expr ')'                             { $$ = op1<OP_tan, vec4, vec4>(ctx, $3); }
+    | LOG '(' vec4_expr ')'                             { $$ = op1<OP_log, vec4, vec4>(ctx, $3); }
+    | LN '(' vec4_expr ')'                              { $$ = op1<OP_ln, vec4, vec4>(ctx, $3); }
+    | EXP '(' vec4_expr ')'                             { $$ = op1<OP_exp, vec4, vec4>(ctx, $3); }
+    | CLAMP '(' vec4_expr ')'                           { $$ = op1<OP_clamp, vec4, vec4>(ctx, $3); }
+    | ABS '(' vec4_expr ')'                             { $$ = op1<OP_abs, vec4, vec4>(ctx, $3); }
+    | '-' vec4_expr                                     { $$ = op1<OP_neg, vec4, vec4>(ctx, $2); }
+    | MUL '(' mtx_expr ',' vec4_expr ')'                { $$ = op2<OP_mulp, vec4, mtx44, vec4>(ctx, $3, $5); }
+    | vec4_expr SEL_X '(' float_expr ')'                { $$ = op2<OP_replaceX, vec4, vec4, float>(ctx, $1, $4); }
+    | vec4_expr SEL_Y '(' float_expr ')'                { $$ = op2<OP_replaceY, vec4, vec4, float>(ctx, $1, $4); }
+    | vec4_expr SEL_Z '(' float_expr ')'                { $$ = op2<OP_replaceZ, vec4, vec4, float>(ctx, $1, $4); }
+    | vec4_expr SEL_W '(' float_expr ')'                { $$ = op2<OP_replaceW, vec4, vec4, float>(ctx, $1, $4); }
     | vec4_expr SEL_XYZW                { $$ = $1; }
     | '(' vec4_expr ')'                 { $$ = $2; }
     ;
 
 mtx_expr
-    : MTX_VAR                           { $$ = as_expr<mtx44>($1); }
-    | mtx_expr '*' mtx_expr             { $$ = op2<OP_mul, mtx44, mtx44, mtx44>($1, $3); }
-    | SCALE '(' float_expr ')'                                  { $$ = op1<OP_scaling, mtx44, float>($3); }
-    | SCALE '(' float_expr ',' float_expr ',' float_expr ')'    { $$ = op3<OP_scaling, mtx44, float, float, float>($3, $5, $7); }
-    | SCALE '(' vec3_expr ')'                                   { $$ = op1<OP_scaling, mtx44, vec3>($3); }
-    | ROTATE '(' vec3_expr ',' float_expr ')'                   { $$ = op2<OP_rotation, mtx44, vec3, float>($3, $5); }
-    | ROTATE '(' float_expr ',' float_expr ',' float_expr ')'   { $$ = op3<OP_rotation, mtx44, float, float, float>($3, $5, $7); }
-    | TRANSLATE '(' float_expr ',' float_expr ',' float_expr ')' { $$ = op3<OP_translation, mtx44, float, float, float>($3, $5, $7); }
-    | TRANSLATE '(' vec3_expr ')'                               { $$ = op1<OP_translation, mtx44, vec3>($3); }
-    | ORIENT '(' vec3_expr ',' vec3_expr ')'                    { $$ = op2<OP_orientation, mtx44, vec3, vec3>($3, $5); }
-    | TRANSPOSE '(' mtx_expr ')'                                { $$ = op1<OP_transpose, mtx44, mtx44>($3); }
-    | INVERT '(' mtx_expr ')'                                   { $$ = op1<OP_invert, mtx44, mtx44>($3); }
+    : MTX_VAR                           { $$ = as_expr<mtx44>(ctx, $1); }
+    | mtx_expr '*' mtx_expr             { $$ = op2<OP_mul, mtx44, mtx44, mtx44>(ctx, $1, $3); }
+    | SCALE '(' float_expr ')'                                  { $$ = op1<OP_scaling, mtx44, float>(ctx, $3); }
+    | SCALE '(' float_expr ',' float_expr ',' float_expr ')'    { $$ = op3<OP_scaling, mtx44, float, float, float>(ctx, $3, $5, $7); }
+    | SCALE '(' vec3_expr ')'                                   { $$ = op1<OP_scaling, mtx44, vec3>(ctx, $3); }
+    | ROTATE '(' vec3_expr ',' float_expr ')'                   { $$ = op2<OP_rotation, mtx44, vec3, float>(ctx, $3, $5); }
+    | ROTATE '(' float_expr ',' float_expr ',' float_expr ')'   { $$ = op3<OP_rotation, mtx44, float, float, float>(ctx, $3, $5, $7); }
+    | TRANSLATE '(' float_expr ',' float_expr ',' float_expr ')' { $$ = op3<OP_translation, mtx44, float, float, float>(ctx, $3, $5, $7); }
+    | TRANSLATE '(' vec3_expr ')'                               { $$ = op1<OP_translation, mtx44, vec3>(ctx, $3); }
+    | ORIENT '(' vec3_expr ',' vec3_expr ')'                    { $$ = op2<OP_orientation, mtx44, vec3, vec3>(ctx, $3, $5); }
+    | TRANSPOSE '(' mtx_expr ')'                                { $$ = op1<OP_transpose, mtx44, mtx44>(ctx, $3); }
+    | INVERT '(' mtx_expr ')'                                   { $$ = op1<OP_invert, mtx44, mtx44>(ctx, $3); }
     | '(' mtx_expr ')'                                          { $$ = $2; }
     ;
 
 string_expr
-    : SHORT_STRING                      { $$ = new node_val<ksl::string>(ksl::string($1)); }
-    | LONG_STRING                       { $$ = long_text($1); }
-    | STRING_VAR                        { $$ = as_expr<ksl::string>($1); }
-    | string_expr '+' string_expr       { $$ = op2<OP_add, ksl::string, ksl::string, ksl::string>($1, $3); }
-    | string_expr '+' int_expr          { $$ = op2<OP_add, ksl::string, ksl::string, int>($1, $3); }
-    | int_expr '+' string_expr          { $$ = op2<OP_add, ksl::string, int, ksl::string>($1, $3); }
-    | string_expr '+' float_expr        { $$ = op2<OP_add, ksl::string, ksl::string, float>($1, $3); }
-    | float_expr '+' string_expr        { $$ = op2<OP_add, ksl::string, float, ksl::string>($1, $3); }
-    | bool_expr '?' string_expr ':' string_expr         { $$ = select<ksl::string>($1, $3, $5); }
-    | LOWERCASE '(' string_expr ')'     { $$ = op1<OP_lowercase, ksl::string, ksl::string>($3); }
-    | UPPERCASE '(' string_expr ')'     { $$ = op1<OP_uppercase, ksl::string, ksl::string>($3); }
+    : SHORT_STRING                      { $$ = leaf(ctx, new node_val<ksl::string>(ksl::string($1))); }
+    | LONG_STRING                       { $$ = leaf(ctx, long_text($1)); }
+    | STRING_VAR                        { $$ = as_expr<ksl::string>(ctx, $1); }
+    | string_expr '+' string_expr       { $$ = op2<OP_add, ksl::string, ksl::string, ksl::string>(ctx, $1, $3); }
+    | string_expr '+' int_expr          { $$ = op2<OP_add, ksl::string, ksl::string, int>(ctx, $1, $3); }
+    | int_expr '+' string_expr          { $$ = op2<OP_add, ksl::string, int, ksl::string>(ctx, $1, $3); }
+    | string_expr '+' float_expr        { $$ = op2<OP_add, ksl::string, ksl::string, float>(ctx, $1, $3); }
+    | float_expr '+' string_expr        { $$ = op2<OP_add, ksl::string, float, ksl::string>(ctx, $1, $3); }
+    | bool_expr '?' string_expr ':' string_expr         { $$ = select<ksl::string>(ctx, $1, $3, $5); }
+    | LOWERCASE '(' string_expr ')'     { $$ = op1<OP_lowercase, ksl::string, ksl::string>(ctx, $3); }
+    | UPPERCASE '(' string_expr ')'     { $$ = op1<OP_uppercase, ksl::string, ksl::string>(ctx, $3); }
     | '(' string_expr ')'               { $$ = $2; }
     ;
 

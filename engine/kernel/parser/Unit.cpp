@@ -130,6 +130,17 @@ variable* unit::find_export(const char* name) const
     return nullptr;
 }
 
+uint32_t unit::export_depth(const variable* v) const
+{
+    for (const export_depth_entry& e : m_ExportDepths)
+        if (e.m_Var == v)
+            return e.m_Depth;
+    for (unit* u : m_Imports)
+        if (uint32_t d = u->export_depth(v); d > 1)
+            return d;
+    return 1;
+}
+
 void unit::collect_functions(ksl::vector<subtree*>& out) const
 {
     for (subtree* s : m_Subtrees) {

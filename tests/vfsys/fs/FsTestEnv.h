@@ -9,6 +9,7 @@
 #include <string>
 
 #include "FsRoot.h"
+#include "LogCapture.h"
 #include "vfsys/Log.h"
 #include "vfsys/fs/FileSystem.h"
 #include "vfsys/fs/FsFile.h"
@@ -18,54 +19,18 @@
 
 namespace fstest {
 
-/// Collects the console side of the log at DEBG for "FileSystem"; restores
+/// Collects the console side of the log at DEBG for "FileSystem", lines
+/// ending in "\n", with the crash side kept off the console; restores
 /// everything when destroyed.
-class CFsLog {
+class CFsLog : public testsupport::CLogCapture {
 public:
     CFsLog()
+        : CLogCapture(testsupport::FLogCapture::CONSOLE_ONLY | testsupport::FLogCapture::STRIP_CR |
+                          testsupport::FLogCapture::QUIET_CRASH_CONSOLE,
+                      "FileSystem", Log::ELevel::DEBG)
     {
-        Text().clear();
-        m_PrevMode = _CLFilterGetMode();
-        _CLFilterSetMode(CLFilterMode::CONSOLE_ONLY);
-        m_PrevCallback = LogSetPrintCallback(&OnLine);
-        Log::Settings& s = Log::Settings::Instance();
-        m_PrevLevel = s.GetCategoryLevel("FileSystem");
-        s.SetCategoryLevel("FileSystem", Log::ELevel::DEBG);
-        m_PrevConsole = CrashGetConsoleHandle() != nullptr;
-        CrashDisableOutToConsole();
     }
-    ~CFsLog()
-    {
-        Log::Settings::Instance().SetCategoryLevel("FileSystem", m_PrevLevel);
-        LogSetPrintCallback(m_PrevCallback);
-        _CLFilterSetMode(m_PrevMode);
-        if (m_PrevConsole)
-            CrashInitOutToConsole();
-    }
-    CFsLog(const CFsLog&) = delete;
-    CFsLog& operator=(const CFsLog&) = delete;
-
-    static std::string& Text()
-    {
-        static std::string s_Text;
-        return s_Text;
-    }
-    bool Has(const std::string& part) const { return Text().find(part) != std::string::npos; }
-    void Clear() { Text().clear(); }
-
-private:
-    // Lines end in "\r\n"; the tests compare with "\n".
-    static void OnLine(Log::ELevel::TYPE, const char*, const char* text)
-    {
-        for (; *text != '\0'; ++text)
-            if (*text != '\r')
-                Text() += *text;
-    }
-
-    CLFilterMode::ENUM m_PrevMode;
-    LogPrintCallback m_PrevCallback;
-    Log::ELevel::TYPE m_PrevLevel;
-    bool m_PrevConsole;
+    bool Has(const std::string& part) const { return Contains(part); }
 };
 
 /// A started file system on <temp>/Root/ (recursive, cache folder

@@ -1,6 +1,6 @@
 // CLogMessage, the string form of _CLog and the label helpers.
 #include "ChildProcess.h"
-#include "LogCapture.h"
+#include "LogTestUtil.h"
 
 #include "vfsys/LogMessage.h"
 

@@ -1,6 +1,6 @@
 // Category levels: lookup, change, removal, the 8-category limit and its
 // warning, and the level test that keeps disabled messages unformatted.
-#include "LogCapture.h"
+#include "LogTestUtil.h"
 
 #include "vfsys/Log.h"
 

@@ -1,7 +1,7 @@
 // The line writer: exact bytes of heads, prefixes and line breaks across
 // calls, the sinks an action selects, the EXIT path and concurrent callers.
 #include "ChildProcess.h"
-#include "LogCapture.h"
+#include "LogTestUtil.h"
 
 #include "vfsys/Log.h"
 #include "vfsys/LogState.h"

@@ -96,4 +96,15 @@ FileGzipped* open_gzipped(CFSSource* source, const char* name, const char* mode,
     return h;
 }
 
+const char* gzip_write_mode(FFSOpenFlags::FLAGS flags)
+{
+    if (flags & FFSOpenFlags::GZIP_FAST)
+        return "wb1";
+    if (flags & FFSOpenFlags::GZIP_NORMAL)
+        return "wb5";
+    if (flags & FFSOpenFlags::GZIP_BEST)
+        return "wb9";
+    return nullptr;
+}
+
 } // namespace fs::detail

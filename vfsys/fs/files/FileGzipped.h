@@ -25,4 +25,8 @@ namespace fs::detail {
 /// Opens name as a gzip stream: "rb" reads an existing file; "wb1", "wb5"
 /// and "wb9" create or truncate it and write at that level. Null on failure.
 FileGzipped* open_gzipped(CFSSource* source, const char* name, const char* mode, bool writeThrough);
+
+/// The open_gzipped mode of the first gzip level in `flags` (fast, normal,
+/// best), or null when they ask for no compression.
+const char* gzip_write_mode(FFSOpenFlags::FLAGS flags);
 } // namespace fs::detail

@@ -15,17 +15,6 @@ namespace {
 
 using namespace FFSOpenFlags;
 
-const char* gzip_write_mode(FLAGS flags)
-{
-    if (flags & GZIP_FAST)
-        return "wb1";
-    if (flags & GZIP_NORMAL)
-        return "wb5";
-    if (flags & GZIP_BEST)
-        return "wb9";
-    return nullptr;
-}
-
 SFsFile* open_plain(CFSSource* source, const char* name, EFSMode::TYPE mode, FLAGS flags)
 {
     Win32FileHandle* h = detail::open_native_handle(source, name, detail::native_open_flags(mode, flags));
@@ -56,7 +45,7 @@ SFsFile* open_native(CFSSource* source, const char* name, EFSMode::TYPE mode, FF
             h = open_plain(source, name, mode, flags);
         break;
     case EFSMode::WRITE:
-        if (const char* gzMode = gzip_write_mode(flags))
+        if (const char* gzMode = detail::gzip_write_mode(flags))
             h = detail::open_gzipped(source, name, gzMode, writeThrough);
         else
             h = open_plain(source, name, mode, flags);

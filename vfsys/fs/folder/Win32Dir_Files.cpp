@@ -40,17 +40,6 @@ void set_virtual_name(SFsFile* h, const fs::path& path)
     h->m_Name = path.FullName(full, sizeof(full)) != nullptr ? full : "";
 }
 
-const char* gzip_write_mode(FLAGS flags)
-{
-    if (flags & GZIP_FAST)
-        return "wb1";
-    if (flags & GZIP_NORMAL)
-        return "wb5";
-    if (flags & GZIP_BEST)
-        return "wb9";
-    return nullptr;
-}
-
 // The relative form of a folder given to a folder operation: a folder that
 // begins with the native base (the base given again) loses it.
 const char* relative_folder(const char* folder, const char* baseLower)
@@ -149,7 +138,7 @@ SFsFile* CWin32_dir::Create(fs::path& path, FFSOpenFlags::FLAGS flags, bool read
         return nullptr;
 
     SFsFile* h;
-    const char* gzMode = readWrite ? nullptr : gzip_write_mode(flags);
+    const char* gzMode = readWrite ? nullptr : fs::detail::gzip_write_mode(flags);
     if (gzMode != nullptr) {
         h = fs::detail::open_gzipped(this, native, gzMode, (flags & WRITE_THROUGH) != 0);
     } else {

@@ -6,9 +6,11 @@
 
 #include "folder/NamePool.h"
 #include "folder/Win32DirNames.h"
+#include "names/NameList.h"
 #include "vfsys/fs/FileSystem.h"
 #include "vfsys/fs/StrX.h"
 
+using fs::detail::bare_length;
 using fs::detail::SNameBucket;
 using fs::detail::SNameNode;
 
@@ -22,17 +24,7 @@ void push_name(FS_NAME*& list, const fs::path& path)
         delete[] name;
         return;
     }
-    FS_NAME* record = new FS_NAME;
-    record->name = name;
-    record->next = list;
-    list = record;
-}
-
-// Length of a stored folder without its closing "/".
-size_t bare_length(const char* folder)
-{
-    const size_t n = std::strlen(folder);
-    return n > 0 && folder[n - 1] == '/' ? n - 1 : n;
+    fs::detail::push_record(list, name);
 }
 
 const char* extension_of(const char* file)

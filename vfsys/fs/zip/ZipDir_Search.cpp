@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "names/NameList.h"
+
+using fs::detail::bare_length;
+
 namespace {
 
 // Copies at most 259 characters, lower case; a final "/" goes when asked.
@@ -62,16 +66,7 @@ void push_name(FS_NAME*& list, const char* folder, const char* file)
         delete[] name;
         return;
     }
-    FS_NAME* record = new FS_NAME;
-    record->name = name;
-    record->next = list;
-    list = record;
-}
-
-size_t bare_length(const char* folder)
-{
-    const size_t n = std::strlen(folder);
-    return n > 0 && folder[n - 1] == '/' ? n - 1 : n;
+    fs::detail::push_record(list, name);
 }
 
 } // namespace

@@ -54,10 +54,20 @@ struct ENGINE_API unit {
     /// Appends every subtree, then those of each import, each with one
     /// reference for the caller.
     void collect_functions(ksl::vector<subtree*>& out) const;
+    /// The expression depth recorded for an exported variable, here and then
+    /// in each import; 1 when it is none of them.
+    uint32_t export_depth(const variable* v) const;
 
     ksl::list<subtree*> m_Subtrees{EMem::PARSER};
     var_vector m_Exports{EMem::PARSER};
     ksl::list<unit*> m_Imports{EMem::PARSER};
+    /// Each export with the depth of its expression tree (for the bound on
+    /// expression depth in the units that import this one).
+    struct export_depth_entry {
+        const variable* m_Var;
+        uint32_t m_Depth;
+    };
+    ksl::vector<export_depth_entry> m_ExportDepths{EMem::PARSER};
     ksl::string m_Path; ///< the path it was read from ("interactive" without one)
     int32_t m_RefCount = 1;
 

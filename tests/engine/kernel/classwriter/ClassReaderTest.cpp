@@ -132,7 +132,7 @@ TEST(ClassReader, DamagedImagesAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LogCapture log;
+        testsupport::CLogCapture log;
         Bytes data = goodData, header = goodHeader;
         c.damage(data, header);
         SAligned image(data);
@@ -153,7 +153,7 @@ TEST(ClassReader, MisalignedDataIsRefused)
 {
     Bytes data, header;
     MakeImage(data, header);
-    LogCapture log;
+    testsupport::CLogCapture log;
     std::vector<unsigned char> storage(data.size() + 16);
     unsigned char* p = storage.data();
     while ((reinterpret_cast<uintptr_t>(p) & 15) != 4)
@@ -168,7 +168,7 @@ TEST(ClassReader, UnknownClassStopsResolve)
     Bytes data, header;
     MakeImage(data, header);
     SAligned image(data);
-    LogCapture log;
+    testsupport::CLogCapture log;
     ClassReader reader;
     ASSERT_TRUE(reader.Load(header.data(), header.size(), image.m_Data, image.m_Size));
     SCalls calls;

@@ -324,7 +324,7 @@ TEST(ClassWriter, StringWritesLengthAndTextBlock)
 
 TEST(ClassWriter, SizeMismatchIsLoggedDumpedAndCorrected)
 {
-    LogCapture log;
+    testsupport::CLogCapture log;
     SWriter sw(EClassWriterPlatform::WIN32_);
     int32_t owner[3] = {7, 0, 0}; // the memory dump reads the declared size
     {
@@ -344,7 +344,7 @@ TEST(ClassWriter, SizeMismatchIsLoggedDumpedAndCorrected)
 
 TEST(ClassWriter, UnresolvedPointerFailsAndGivesNoImage)
 {
-    LogCapture log;
+    testsupport::CLogCapture log;
     SWriter sw(EClassWriterPlatform::LINUX64);
     SLeaf missing;
     int owner = 0;
@@ -363,7 +363,7 @@ TEST(ClassWriter, UnresolvedPointerFailsAndGivesNoImage)
 
 TEST(ClassWriter, BlockStackIsBounded)
 {
-    LogCapture log;
+    testsupport::CLogCapture log;
     SWriter sw(EClassWriterPlatform::LINUX64);
     static int objects[300];
     std::vector<ClassWriterObjectGuard> open;
@@ -384,7 +384,7 @@ TEST(ClassWriter, BlockStackIsBounded)
 
 TEST(ClassWriter, WritesWithoutAnObjectOrAfterFinishAreRefused)
 {
-    LogCapture log;
+    testsupport::CLogCapture log;
     {
         SWriter sw(EClassWriterPlatform::LINUX64);
         sw.w->WriteInt32(int32_t(1));
@@ -485,7 +485,7 @@ TEST(ClassWriter, WriteToFilesWritesTheImage)
     EXPECT_EQ(data.m_Bytes, sw.data);
     EXPECT_EQ(header.m_Bytes, sw.header);
 
-    LogCapture log;
+    testsupport::CLogCapture log;
     CMemoryFile full(10), other;
     EXPECT_FALSE(sw.w->WriteToFiles(&full, &other));
     EXPECT_TRUE(log.Contains("short write"));

@@ -59,6 +59,24 @@ R op3(const A& a, const B& b, const C& c)
     return r;
 }
 
+/// A parameter variable whose default is `def`.
+template <class T>
+var<T>* param(const char* name, node_expr<T>* def)
+{
+    var<T>* v = new var<T>(name, def);
+    v->set_class_flags(EVarClass::PARAM, 0);
+    return v;
+}
+
+/// An extern variable read through `eval`, under its own name.
+template <class T>
+var<T>* extern_var(const char* name, extern_eval<T>* eval)
+{
+    var<T>* v = new var<T>(name, eval, nullptr, name);
+    v->set_class_flags(EVarClass::EXTERN, 0);
+    return v;
+}
+
 /// Bit-exact, so that -0 differs from +0; any NaN equals any NaN.
 inline bool same(float a, float b)
 {

@@ -1,6 +1,6 @@
 #include "ExprTestUtil.h"
 
-#include "../classwriter/LogCapture.h"
+#include "LogCapture.h"
 
 #include "enginecore/expr/Fixup.h"
 #include "enginecore/kernel/ClassReader.h"
@@ -235,7 +235,7 @@ void RoundTrip(N* n, uint32_t code)
         N* m_Node;
         ~SRelease() { m_Node->release(); }
     } owner{n};
-    LogCapture log;
+    testsupport::CLogCapture log;
     SSaved saved = Save(n);
     EXPECT_FALSE(log.Contains("mismatch"));
     ASSERT_GE(saved.ObjectCount(), 1u);
@@ -400,7 +400,7 @@ TEST(Fixup, DamagedImagesAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LogCapture log;
+        testsupport::CLogCapture log;
         SSaved s = c.make();
         c.damage(s);
         CLoaded loaded(s, nullptr);

@@ -27,22 +27,6 @@ struct SParamFrame {
     call_frame m_Frame;
 };
 
-template <class T>
-var<T>* param(const char* name, node_expr<T>* def)
-{
-    var<T>* v = new var<T>(name, def);
-    v->set_class_flags(EVarClass::PARAM, 0);
-    return v;
-}
-
-template <class T>
-var<T>* extern_var(const char* name, extern_eval<T>* eval)
-{
-    var<T>* v = new var<T>(name, eval, nullptr, name);
-    v->set_class_flags(EVarClass::EXTERN, 0);
-    return v;
-}
-
 } // namespace
 
 TEST(NodePool, LastReleaseLeavesOnePageInAddressOrder)

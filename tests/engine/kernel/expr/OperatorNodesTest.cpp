@@ -4,26 +4,6 @@
 
 using namespace exprtest;
 
-namespace {
-
-template <class T>
-var<T>* param(const char* name, node_expr<T>* def)
-{
-    var<T>* v = new var<T>(name, def);
-    v->set_class_flags(EVarClass::PARAM, 0);
-    return v;
-}
-
-template <class T>
-var<T>* extern_var(const char* name, extern_eval<T>* eval)
-{
-    var<T>* v = new var<T>(name, eval, nullptr, name);
-    v->set_class_flags(EVarClass::EXTERN, 0);
-    return v;
-}
-
-} // namespace
-
 TEST(OperatorNodes, TypeCodes)
 {
     EXPECT_EQ((node_op2<OP_add, float, int, float>::type_code), 0x32141200u);

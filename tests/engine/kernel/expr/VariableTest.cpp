@@ -1,6 +1,6 @@
 #include "ExprTestUtil.h"
 
-#include "../classwriter/LogCapture.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +134,7 @@ TEST(Variable, Describe)
 
 TEST(Variable, ExportedParameterIsReportedAndKept)
 {
-    LogCapture log;
+    testsupport::CLogCapture log;
     var<int>* v = new var<int>("speed", val(0));
     v->set_class_flags(EVarClass::PARAM, FVarFlags::EXPORT);
     EXPECT_TRUE(log.Contains("[parser::variable::set_class_flags] var 'speed' declared export and param!"));

@@ -4,6 +4,7 @@
 #include "enginecore/expr/Variable.h"
 #include "enginecore/parser/Unit.h"
 
+#include "LogCapture.h"
 #include "vfsys/Log.h"
 
 #include <cstring>
@@ -11,48 +12,16 @@
 
 namespace parsertest {
 
-/// Collects what the log writes to its console side while it lives, with
-/// every label sent to the console and every level let through.
-class LogCapture {
+/// Collects what the log writes to its console side while it lives, lines
+/// ending in "\n", with every label sent to the console and every level let
+/// through.
+class LogCapture : public testsupport::CLogCapture {
 public:
     LogCapture()
+        : CLogCapture(testsupport::FLogCapture::CONSOLE_ONLY | testsupport::FLogCapture::ALL_LEVELS |
+                      testsupport::FLogCapture::STRIP_CR)
     {
-        Text().clear();
-        m_PreviousMode = _CLFilterGetMode();
-        m_PreviousLevel = Log::Settings::Instance().GetLevel();
-        _CLFilterSetMode(CLFilterMode::CONSOLE_ONLY);
-        Log::Settings::Instance().SetLevel(Log::ELevel::VERB);
-        m_PreviousCallback = LogSetPrintCallback(&LogCapture::Print);
     }
-    ~LogCapture()
-    {
-        LogSetPrintCallback(m_PreviousCallback);
-        Log::Settings::Instance().SetLevel(m_PreviousLevel);
-        _CLFilterSetMode(m_PreviousMode);
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    static std::string& Text()
-    {
-        static std::string s_Text;
-        return s_Text;
-    }
-    bool Contains(const std::string& part) const { return Text().find(part) != std::string::npos; }
-    void Clear() { Text().clear(); }
-
-private:
-    // The writer ends lines with "\r\n"; the tests compare with "\n".
-    static void Print(Log::ELevel::TYPE, const char*, const char* text)
-    {
-        for (; *text != '\0'; ++text)
-            if (*text != '\r')
-                Text() += *text;
-    }
-
-    LogPrintCallback m_PreviousCallback = nullptr;
-    CLFilterMode::ENUM m_PreviousMode = CLFilterMode::NORMAL;
-    Log::ELevel::TYPE m_PreviousLevel = Log::ELevel::INFO;
 };
 
 /// Owns one reference to a unit.

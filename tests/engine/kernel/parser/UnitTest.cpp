@@ -1,6 +1,7 @@
 // Parse units read through the file system: imports, cycles, the unit
 // cache, externs, and the entries that parse a file for its subtrees.
 #include "ExternTable.h"
+#include "FsRoot.h"
 #include "ParserTestUtil.h"
 
 #include "enginecore/parser/Unit.h"
@@ -9,9 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 using namespace parser;
@@ -27,9 +25,6 @@ class ParseUnitFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "parser_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_Root = pattern;
         write("a.scr", "export int av = 1;\nint hidden = 2;\nsub fa() { A(); }\n");
         write("b.scr", "import 'a.scr'\nexport int bv = av + 1;\nsub fb() { B(); }\n");
         write("main.scr", "import 'a.scr'\nimport 'b.scr'\nexport int mv = av + bv;\n"
@@ -47,20 +42,11 @@ protected:
             write("d" + std::to_string(i) + ".scr",
                   (i < 9 ? "import 'd" + std::to_string(i + 1) + ".scr'\n" : std::string()) + "export int d" +
                       std::to_string(i) + " = " + std::to_string(i) + ";\n");
-        ASSERT_TRUE(fs::init((m_Root + "/").c_str(), 0, nullptr, false, false, nullptr));
+        ASSERT_TRUE(m_Fs.Start(0));
     }
-    void TearDown() override
-    {
-        fs::shutdown();
-        std::error_code ec;
-        std::filesystem::remove_all(m_Root, ec);
-    }
-    void write(const std::string& name, const std::string& text)
-    {
-        std::ofstream(m_Root + "/" + name, std::ios::binary) << text;
-    }
+    void write(const std::string& name, const std::string& text) { fstest::write_file(m_Fs.Root() + name, text); }
 
-    std::string m_Root;
+    fstest::CFsRoot m_Fs;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // Collects what the line writer hands to its two print callbacks, and
 // helpers to compare it byte for byte: the time in each header is replaced
 // by "{hh:mm:ss.mmm}" once its shape has been checked.
+#include "LogCapture.h"
 #include "vfsys/Log.h"
 
 #include <cctype>
@@ -13,39 +14,12 @@ namespace testutil {
 /// 16 category characters + "] ". ResetLog() raises the writer to it.
 constexpr size_t kHeadWidth = 40;
 
-class LogCapture {
+/// Takes both print callbacks and leaves the filter as the test set it.
+class LogCapture : public testsupport::CLogCapture {
 public:
-    LogCapture()
-    {
-        Console().clear();
-        File().clear();
-        m_PrevLog = LogSetPrintCallback(&OnConsole);
-        m_PrevCrash = CrashSetPrintCallback(&OnFile);
-    }
-    ~LogCapture()
-    {
-        LogSetPrintCallback(m_PrevLog);
-        CrashSetPrintCallback(m_PrevCrash);
-    }
+    LogCapture() : CLogCapture(testsupport::FLogCapture::CRASH_SIDE) {}
 
-    // The callbacks run under the writer's lock: no further locking.
-    static std::string& Console()
-    {
-        static std::string s_Text;
-        return s_Text;
-    }
-    static std::string& File()
-    {
-        static std::string s_Text;
-        return s_Text;
-    }
-
-private:
-    static void OnConsole(Log::ELevel::TYPE, const char*, const char* text) { Console() += text; }
-    static void OnFile(Log::ELevel::TYPE, const char*, const char* text) { File() += text; }
-
-    LogPrintCallback m_PrevLog = nullptr;
-    LogPrintCallback m_PrevCrash = nullptr;
+    static std::string& Console() { return Text(); }
 };
 
 /// Closes any open line and makes the next call a new entry, writing to no

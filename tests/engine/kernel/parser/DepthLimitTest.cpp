@@ -1,0 +1,136 @@
+// Bound on the depth of expression trees: texts whose trees would recurse
+// too deep for a worker's stack when evaluated or released are refused with
+// a logged error; texts within the bound keep working, on a small stack too.
+#include "ParserTestUtil.h"
+
+#include "enginecore/parser/Unit.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <string>
+
+namespace {
+
+using parsertest::LogCapture;
+using parsertest::UnitRef;
+
+constexpr int LIMIT = 1000; // the parser's bound, in nodes from root to leaf
+
+/// "1+1+...+1" with `terms` terms: a left-leaning chain `terms` nodes deep.
+std::string chain(int terms)
+{
+    std::string s = "1";
+    for (int i = 1; i < terms; ++i)
+        s += "+1";
+    return s;
+}
+
+/// "1+(1+(...(1)...))": the same depth, leaning right through parentheses.
+std::string nested(int terms)
+{
+    std::string s;
+    for (int i = 1; i < terms; ++i)
+        s += "1+(";
+    s += "1";
+    s += std::string(size_t(terms - 1), ')');
+    return s;
+}
+
+/// "-(-(...1...))" with `levels` negations.
+std::string negations(int levels)
+{
+    std::string s;
+    for (int i = 0; i < levels; ++i)
+        s += "-(";
+    s += "1";
+    s += std::string(size_t(levels), ')');
+    return s;
+}
+
+const char* const TOO_DEEP = "expression nested deeper than 1000 levels in 'deep.scr'";
+
+TEST(ExpressionDepth, DeepTreesAreRefusedWithinTheBoundTheyWork)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        bool accepted;
+        int value;
+    };
+    // The exported variable is one level above its expression.
+    const Case cases[] = {
+        {"chain just under", "export int v = " + chain(LIMIT - 1) + ";", true, LIMIT - 1},
+        {"chain one over", "export int v = " + chain(LIMIT + 1) + ";", false, 0},
+        {"chain far over", "export int v = " + chain(100000) + ";", false, 0},
+        {"parentheses just under", "export int v = " + nested(LIMIT - 1) + ";", true, LIMIT - 1},
+        {"parentheses over", "export int v = " + nested(LIMIT + 200) + ";", false, 0},
+        {"negations just under", "export int v = " + negations(LIMIT - 2) + ";", true, 1},
+        {"negations over", "export int v = " + negations(LIMIT + 1) + ";", false, 0},
+        // A variable is evaluated through its expression: depth adds up
+        // across declarations.
+        {"variables within", "int a = " + chain(400) + "; export int v = a + " + chain(400) + ";", true, 800},
+        {"variables add up", "int a = " + chain(600) + "; int b = a + " + chain(300) + "; export int v = b + " +
+                                 chain(300) + ";",
+         false, 0},
+        {"variable over the bound by itself", "export int v = " + chain(LIMIT) + "; export int w = v + 1;", false, 0},
+        {"inside a subtree", "sub main() { if (" + chain(LIMIT + 5) + " > 0) { } }", false, 0},
+        {"float chain over", "export float v = 1.0" + std::string() + [] {
+             std::string s;
+             for (int i = 0; i < LIMIT + 1; ++i)
+                 s += "+1.0";
+             return s;
+         }() + ";",
+         false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        UnitRef u(parsertest::parse(c.text, nullptr, "deep.scr"));
+        if (!c.accepted) {
+            EXPECT_FALSE(u);
+            EXPECT_TRUE(log.Contains(TOO_DEEP)) << log.Text();
+            EXPECT_TRUE(log.Contains("syntax error in 'deep.scr' line 1")) << log.Text();
+            continue;
+        }
+        ASSERT_TRUE(u) << log.Text();
+        int v = 0;
+        ASSERT_TRUE(parsertest::exported_value(u.get(), "v", v));
+        EXPECT_EQ(v, c.value);
+        EXPECT_FALSE(log.Contains("deeper than")) << log.Text();
+    }
+}
+
+struct SmallStackRun {
+    std::string text;
+    bool parsed = false;
+    int value = 0;
+};
+
+void* parse_evaluate_release(void* arg)
+{
+    SmallStackRun* run = static_cast<SmallStackRun*>(arg);
+    UnitRef u(parsertest::parse(run->text, nullptr, "deep.scr"));
+    run->parsed = static_cast<bool>(u);
+    if (u)
+        parsertest::exported_value(u.get(), "v", run->value);
+    return nullptr; // the unit, and with it the tree, is released here too
+}
+
+TEST(ExpressionDepth, TreeAtTheBoundRunsOnA256KiBStack)
+{
+    SmallStackRun run;
+    run.text = "int a = " + chain(LIMIT / 2) + "; export int v = a + " + chain(LIMIT / 2 - 2) + ";";
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, 256 * 1024), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attr, &parse_evaluate_release, &run), 0);
+    pthread_attr_destroy(&attr);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    EXPECT_TRUE(run.parsed);
+    EXPECT_EQ(run.value, LIMIT - 2);
+}
+
+} // namespace

@@ -75,6 +75,24 @@ int CTCParse::ReadVarName(char* name, int32_t& error)
         }                                                                                          \
     } while (0)
 
+CTCParse::ENumberStart CTCParse::ReadNumberStart(char16_t first, int32_t wantedType, bool& negative,
+                                                 CTCPARSE_KEYWORD*& constant, int32_t& error)
+{
+    if (first == u'-') {
+        negative = true;
+        SkipWhite();
+        return ENumberStart::LITERAL;
+    }
+    UngetChar();
+    if (IsDigit(first))
+        return ENumberStart::LITERAL;
+    char name[TCPARSE_MAX_WORD + 1];
+    if (ReadVarName(name, error) != 0)
+        return ENumberStart::FAILED;
+    constant = FindConst(name, wantedType, error);
+    return ENumberStart::CONSTANT;
+}
+
 CTCPARSE_INT* CTCParse::ReadInt(int32_t& error)
 {
     char name[TCPARSE_MAX_WORD + 1];
@@ -92,19 +110,17 @@ CTCPARSE_INT* CTCParse::ReadInt(int32_t& error)
         return new CTCPARSE_INT(value, name);
     }
     bool negative = false;
-    if (c == u'-') {
-        negative = true;
-        SkipWhite();
-    } else if (IsDigit(c)) {
-        UngetChar();
-    } else {
-        UngetChar();
-        if (ReadVarName(name, error) != 0)
-            return nullptr;
-        CTCPARSE_KEYWORD* constant = FindConst(name, ETCParseType::INT, error);
+    CTCPARSE_KEYWORD* constant = nullptr;
+    switch (ReadNumberStart(c, ETCParseType::INT, negative, constant, error)) {
+    case ENumberStart::FAILED:
+        return nullptr;
+    case ENumberStart::CONSTANT: {
         const int32_t value =
             constant != nullptr ? static_cast<const CTCPARSE_INT*>(constant->m_Params)->m_Value : 0;
         return new CTCPARSE_INT(value);
+    }
+    case ENumberStart::LITERAL:
+        break;
     }
 
     // The magnitude is kept in 64 bits and checked, so a number too large for
@@ -162,19 +178,17 @@ CTCPARSE_FLOAT* CTCParse::ReadFloat(int32_t& error)
         return new CTCPARSE_FLOAT(value, name, component);
     }
     bool negative = false;
-    if (c == u'-') {
-        negative = true;
-        SkipWhite();
-    } else if (IsDigit(c)) {
-        UngetChar();
-    } else {
-        UngetChar();
-        if (ReadVarName(name, error) != 0)
-            return nullptr;
-        CTCPARSE_KEYWORD* constant = FindConst(name, ETCParseType::FLOAT, error);
+    CTCPARSE_KEYWORD* constant = nullptr;
+    switch (ReadNumberStart(c, ETCParseType::FLOAT, negative, constant, error)) {
+    case ENumberStart::FAILED:
+        return nullptr;
+    case ENumberStart::CONSTANT: {
         const float value =
             constant != nullptr ? static_cast<const CTCPARSE_FLOAT*>(constant->m_Params)->m_Value : 0.0f;
         return new CTCPARSE_FLOAT(value);
+    }
+    case ENumberStart::LITERAL:
+        break;
     }
 
     double value = 0.0;

@@ -244,6 +244,12 @@ private:
     void SetPath(const char* path);
     bool IsBeingRead(const char* path) const;
     int ReadVarName(char* name, int32_t& error);
+    /// What follows the first character of a typed number: the sign or first
+    /// digit of a literal (negative tells which), or the name of a constant of
+    /// wantedType, looked up into constant (null when unknown).
+    enum class ENumberStart { LITERAL, CONSTANT, FAILED };
+    ENumberStart ReadNumberStart(char16_t first, int32_t wantedType, bool& negative,
+                                 CTCPARSE_KEYWORD*& constant, int32_t& error);
     bool ReadDigits(int64_t& intValue, bool& overflow, int& digitCount);
     CTCPARSE_PARAM* TryVecN(int count);
     void AddConst(CTCPARSE_KEYWORD* keyword);

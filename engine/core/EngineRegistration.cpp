@@ -3,14 +3,18 @@
 #include "enginecore/EngineRegistration.h"
 
 #include "enginecore/kernel/Validator.h"
+#include "enginecore/rtti/RTTIRegistration.h"
 
 void EngineRegisterAll()
 {
     // Readers report data issues from the first script on.
     ValidatorCreateStartup();
+    // The class registry and the root class before any area registers classes.
+    RTTIRegisterRootClass();
 }
 
 void EngineUnregisterAll()
 {
+    RTTIUnregisterRootClass();
     ValidatorDestroyStartup();
 }

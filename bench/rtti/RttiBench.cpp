@@ -102,41 +102,23 @@ std::vector<CFloatObject>& Objects()
     return s_Objects;
 }
 
-void BM_FloatToString(benchmark::State& state)
+/// The plain-C text of an object's float or vec3, as the fields print it.
+int PrintPlain(char* buffer, size_t size, const CFloatObject& o, bool vector)
 {
-    CRTTIFieldFloatNative field(Offset(false));
-    std::vector<CFloatObject>& objects = Objects();
-    for (auto _ : state) {
-        size_t total = 0;
-        for (const CFloatObject& o : objects)
-            total += field.ToString(&o).length();
-        benchmark::DoNotOptimize(total);
-    }
-    state.SetItemsProcessed(state.iterations() * VALUES);
+    if (!vector)
+        return std::snprintf(buffer, size, "%.*f", 6, static_cast<double>(o.m_Value));
+    return std::snprintf(buffer, size, "%.*f %.*f %.*f", 6, static_cast<double>(o.m_Vector.x), 6,
+                         static_cast<double>(o.m_Vector.y), 6, static_cast<double>(o.m_Vector.z));
 }
-BENCHMARK(BM_FloatToString)->Unit(benchmark::kMillisecond);
 
-void BM_FloatSnprintf(benchmark::State& state)
-{
-    std::vector<CFloatObject>& objects = Objects();
-    char buffer[64];
-    for (auto _ : state) {
-        size_t total = 0;
-        for (const CFloatObject& o : objects)
-            total += static_cast<size_t>(std::snprintf(buffer, sizeof(buffer), "%.*f", 6, static_cast<double>(o.m_Value)));
-        benchmark::DoNotOptimize(total);
-    }
-    state.SetItemsProcessed(state.iterations() * VALUES);
-}
-BENCHMARK(BM_FloatSnprintf)->Unit(benchmark::kMillisecond);
-
-std::vector<std::string>& FloatTexts()
+template <bool Vector>
+std::vector<std::string>& Texts()
 {
     static std::vector<std::string> s_Texts = [] {
         std::vector<std::string> texts;
-        char buffer[64];
+        char buffer[256];
         for (const CFloatObject& o : Objects()) {
-            std::snprintf(buffer, sizeof(buffer), "%.6f", static_cast<double>(o.m_Value));
+            PrintPlain(buffer, sizeof(buffer), o, Vector);
             texts.emplace_back(buffer);
         }
         return texts;
@@ -144,84 +126,46 @@ std::vector<std::string>& FloatTexts()
     return s_Texts;
 }
 
-void BM_FloatFromString(benchmark::State& state)
+/// The field's text of every object; the summed lengths must match plain
+/// snprintf's, so a faster wrong text fails.
+template <class Field, bool Vector>
+void BM_ToString(benchmark::State& state)
 {
-    CRTTIFieldFloatNative field(Offset(false));
+    Field field(Offset(Vector));
     std::vector<CFloatObject>& objects = Objects();
-    std::vector<std::string>& texts = FloatTexts();
-    for (auto _ : state) {
-        for (int i = 0; i < VALUES; ++i)
-            field.FromString(&objects[i], texts[i].c_str());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * VALUES);
-}
-BENCHMARK(BM_FloatFromString)->Unit(benchmark::kMillisecond);
-
-void BM_FloatStrtof(benchmark::State& state)
-{
-    std::vector<CFloatObject>& objects = Objects();
-    std::vector<std::string>& texts = FloatTexts();
-    for (auto _ : state) {
-        for (int i = 0; i < VALUES; ++i)
-            objects[i].m_Value = std::strtof(texts[i].c_str(), nullptr);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * VALUES);
-}
-BENCHMARK(BM_FloatStrtof)->Unit(benchmark::kMillisecond);
-
-void BM_Vec3ToString(benchmark::State& state)
-{
-    CRTTIFieldVec3Native field(Offset(true));
-    std::vector<CFloatObject>& objects = Objects();
+    size_t expected = 0;
+    for (const std::string& t : Texts<Vector>())
+        expected += t.size();
     for (auto _ : state) {
         size_t total = 0;
         for (const CFloatObject& o : objects)
             total += field.ToString(&o).length();
-        benchmark::DoNotOptimize(total);
+        if (total != expected)
+            state.SkipWithError("text lengths differ from snprintf");
     }
     state.SetItemsProcessed(state.iterations() * VALUES);
 }
-BENCHMARK(BM_Vec3ToString)->Unit(benchmark::kMillisecond);
 
-void BM_Vec3Snprintf(benchmark::State& state)
+template <bool Vector>
+void BM_Snprintf(benchmark::State& state)
 {
     std::vector<CFloatObject>& objects = Objects();
     char buffer[256];
     for (auto _ : state) {
         size_t total = 0;
         for (const CFloatObject& o : objects)
-            total += static_cast<size_t>(std::snprintf(buffer, sizeof(buffer), "%.*f %.*f %.*f", 6,
-                                                       static_cast<double>(o.m_Vector.x), 6,
-                                                       static_cast<double>(o.m_Vector.y), 6,
-                                                       static_cast<double>(o.m_Vector.z)));
+            total += static_cast<size_t>(PrintPlain(buffer, sizeof(buffer), o, Vector));
         benchmark::DoNotOptimize(total);
     }
     state.SetItemsProcessed(state.iterations() * VALUES);
 }
-BENCHMARK(BM_Vec3Snprintf)->Unit(benchmark::kMillisecond);
 
-std::vector<std::string>& Vec3Texts()
+template <class Field, bool Vector>
+void BM_FromString(benchmark::State& state)
 {
-    static std::vector<std::string> s_Texts = [] {
-        std::vector<std::string> texts;
-        char buffer[256];
-        for (const CFloatObject& o : Objects()) {
-            std::snprintf(buffer, sizeof(buffer), "%.6f %.6f %.6f", static_cast<double>(o.m_Vector.x),
-                          static_cast<double>(o.m_Vector.y), static_cast<double>(o.m_Vector.z));
-            texts.emplace_back(buffer);
-        }
-        return texts;
-    }();
-    return s_Texts;
-}
-
-void BM_Vec3FromString(benchmark::State& state)
-{
-    CRTTIFieldVec3Native field(Offset(true));
+    Field field(Offset(Vector));
     std::vector<CFloatObject>& objects = Objects();
-    std::vector<std::string>& texts = Vec3Texts();
+    std::vector<std::string>& texts = Texts<Vector>();
     for (auto _ : state) {
         for (int i = 0; i < VALUES; ++i)
             field.FromString(&objects[i], texts[i].c_str());
@@ -229,15 +173,19 @@ void BM_Vec3FromString(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * VALUES);
 }
-BENCHMARK(BM_Vec3FromString)->Unit(benchmark::kMillisecond);
 
-void BM_Vec3Strtof(benchmark::State& state)
+template <bool Vector>
+void BM_Strtof(benchmark::State& state)
 {
     std::vector<CFloatObject>& objects = Objects();
-    std::vector<std::string>& texts = Vec3Texts();
+    std::vector<std::string>& texts = Texts<Vector>();
     for (auto _ : state) {
         for (int i = 0; i < VALUES; ++i) {
             char* end = nullptr;
+            if (!Vector) {
+                objects[i].m_Value = std::strtof(texts[i].c_str(), nullptr);
+                continue;
+            }
             vec3& v = objects[i].m_Vector;
             v.x = std::strtof(texts[i].c_str(), &end);
             v.y = std::strtof(end, &end);
@@ -247,7 +195,15 @@ void BM_Vec3Strtof(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * VALUES);
 }
-BENCHMARK(BM_Vec3Strtof)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_TEMPLATE(BM_ToString, CRTTIFieldFloatNative, false)->Name("float/ToString")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Snprintf, false)->Name("float/snprintf")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FromString, CRTTIFieldFloatNative, false)->Name("float/FromString")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Strtof, false)->Name("float/strtof")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ToString, CRTTIFieldVec3Native, true)->Name("vec3/ToString")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Snprintf, true)->Name("vec3/snprintf")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FromString, CRTTIFieldVec3Native, true)->Name("vec3/FromString")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Strtof, true)->Name("vec3/strtof")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

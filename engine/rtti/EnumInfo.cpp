@@ -2,6 +2,8 @@
 // every comparison treats a null text as "".
 #include "enginecore/rtti/EnumInfo.h"
 
+#include "ShrinkToSize.h"
+
 #include "ksl/string.h"
 
 #include <algorithm>
@@ -12,16 +14,6 @@ namespace {
 const char* Text(const char* text) { return text != nullptr ? text : ""; }
 
 bool SameText(const char* a, const char* b) { return std::strcmp(Text(a), Text(b)) == 0; }
-
-template <class Entry>
-void ShrinkToSize(ksl::vector<Entry>& entries)
-{
-    if (entries.data() == nullptr || entries.capacity() == entries.size())
-        return;
-    // Entries are plain records: a copy takes exactly their count.
-    ksl::vector<Entry> exact(entries);
-    entries.swap(exact);
-}
 
 } // namespace
 
@@ -83,7 +75,7 @@ void CEnumInfo::Clear()
     m_Entries.clear();
 }
 
-void CEnumInfo::CreationDone() { ShrinkToSize(m_Entries); }
+void CEnumInfo::CreationDone() { rtti_detail::ShrinkToSize(m_Entries); }
 
 bool CEnumInfo::info_cmp_name(const SEntry& a, const SEntry& b)
 {
@@ -145,4 +137,4 @@ void CStringEnumInfo::Clear()
     m_Entries.clear();
 }
 
-void CStringEnumInfo::CreationDone() { ShrinkToSize(m_Entries); }
+void CStringEnumInfo::CreationDone() { rtti_detail::ShrinkToSize(m_Entries); }

@@ -286,20 +286,38 @@ bool CRTTI::IsExactClass(int32_t id) const { return IdMatches(this, id); }
 
 bool CRTTI::IsExactClass(const char* name) const { return std::strcmp(GetClassNameA(), Text(name)) == 0; }
 
-bool CRTTI::FromClass(const CRTTI* cls) const
+namespace {
+
+// A class matches a description by identity, a name by equality, an id when
+// it or its engine class has it.
+bool Matches(const CRTTI* c, const CRTTI* cls) { return c == cls; }
+bool Matches(const CRTTI* c, const char* name) { return c->IsExactClass(name); }
+bool Matches(const CRTTI* c, int32_t id) { return IdMatches(c, id); }
+
+template <class Key>
+bool ChainMatches(const CRTTI* start, Key key)
 {
-    return AnyInChain(this, [cls](const CRTTI* c) { return c == cls; });
+    return AnyInChain(start, [key](const CRTTI* c) { return Matches(c, key); });
 }
 
-bool CRTTI::FromClass(const char* name) const
+/// Some interface named by a class of the chain has a matching class on
+/// its own chain.
+template <class Key>
+bool ImplementsMatching(const CRTTI* cls, Key key)
 {
-    return AnyInChain(this, [name](const CRTTI* c) { return c->IsExactClass(name); });
+    return AnyInChain(cls, [key](const CRTTI* c) {
+        for (const CRTTI* iface : c->GetInterfaces())
+            if (ChainMatches(iface, key))
+                return true;
+        return false;
+    });
 }
 
-bool CRTTI::FromClass(int32_t id) const
-{
-    return AnyInChain(this, [id](const CRTTI* c) { return IdMatches(c, id); });
-}
+} // namespace
+
+bool CRTTI::FromClass(const CRTTI* cls) const { return ChainMatches(this, cls); }
+bool CRTTI::FromClass(const char* name) const { return ChainMatches(this, name); }
+bool CRTTI::FromClass(int32_t id) const { return ChainMatches(this, id); }
 
 bool CRTTI::FromEngineClass(int32_t id) const
 {
@@ -309,35 +327,9 @@ bool CRTTI::FromEngineClass(int32_t id) const
     return false;
 }
 
-namespace {
-
-template <class Test>
-bool ImplementsMatching(const CRTTI* cls, Test test)
-{
-    return AnyInChain(cls, [&test](const CRTTI* c) {
-        for (const CRTTI* iface : c->GetInterfaces())
-            if (AnyInChain(iface, test))
-                return true;
-        return false;
-    });
-}
-
-} // namespace
-
-bool CRTTI::IsImplementingInterface(const CRTTI* cls) const
-{
-    return ImplementsMatching(this, [cls](const CRTTI* c) { return c == cls; });
-}
-
-bool CRTTI::IsImplementingInterface(const char* name) const
-{
-    return ImplementsMatching(this, [name](const CRTTI* c) { return c->IsExactClass(name); });
-}
-
-bool CRTTI::IsImplementingInterface(int32_t id) const
-{
-    return ImplementsMatching(this, [id](const CRTTI* c) { return IdMatches(c, id); });
-}
+bool CRTTI::IsImplementingInterface(const CRTTI* cls) const { return ImplementsMatching(this, cls); }
+bool CRTTI::IsImplementingInterface(const char* name) const { return ImplementsMatching(this, name); }
+bool CRTTI::IsImplementingInterface(int32_t id) const { return ImplementsMatching(this, id); }
 
 bool CRTTI::FromAbstractClass() const
 {
@@ -449,38 +441,47 @@ void CRTTI::GetFieldsToEditUnsorted(ksl::list<const CRTTIField*>& fields) const
 
 // ---- copying ------------------------------------------------------------------------------
 
-bool CRTTI::CopyFields(CRTTIObject* destination, const CRTTIObject* source, bool withPointers) const
+namespace {
+
+enum class ECopyKind { ALL_BUT_POINTERS, ALL, POINTERS, EXCHANGE_POINTERS };
+
+/// The own fields of `cls` that the kind selects, copied (or exchanged)
+/// between two objects of the class; the AND of the fields' results.
+bool CopyOwnFields(const CRTTI* cls, CRTTIObject* a, CRTTIObject* b, ECopyKind kind)
 {
-    if (destination == nullptr || source == nullptr || !destination->FromClass(this) || !source->FromClass(this))
+    if (a == nullptr || b == nullptr || !a->FromClass(cls) || !b->FromClass(cls))
         return false;
     bool result = true;
-    for (const CRTTIField* f : m_Fields) {
-        if (!withPointers && IsRTTIPointerType(f->GetType()))
+    for (const CRTTIField* f : cls->GetFields()) {
+        const bool pointer = IsRTTIPointerType(f->GetType());
+        if (kind == ECopyKind::EXCHANGE_POINTERS) {
+            if (pointer)
+                result = f->Exchange(a, b) && result;
             continue;
-        if (source->ShouldSaveField(f))
-            result = f->Copy(destination, source) && result;
+        }
+        if ((kind == ECopyKind::ALL_BUT_POINTERS && pointer) || (kind == ECopyKind::POINTERS && !pointer))
+            continue;
+        if (b->ShouldSaveField(f))
+            result = f->Copy(a, b) && result;
     }
     return result;
 }
 
+} // namespace
+
+bool CRTTI::CopyFields(CRTTIObject* destination, const CRTTIObject* source, bool withPointers) const
+{
+    // The source is only read; the shared loop takes both sides as changeable.
+    return CopyOwnFields(this, destination, const_cast<CRTTIObject*>(source),
+                         withPointers ? ECopyKind::ALL : ECopyKind::ALL_BUT_POINTERS);
+}
+
 bool CRTTI::CopyPointerFields(CRTTIObject* destination, const CRTTIObject* source) const
 {
-    if (destination == nullptr || source == nullptr || !destination->FromClass(this) || !source->FromClass(this))
-        return false;
-    bool result = true;
-    for (const CRTTIField* f : m_Fields)
-        if (IsRTTIPointerType(f->GetType()) && source->ShouldSaveField(f))
-            result = f->Copy(destination, source) && result;
-    return result;
+    return CopyOwnFields(this, destination, const_cast<CRTTIObject*>(source), ECopyKind::POINTERS);
 }
 
 bool CRTTI::ExchangePointerFields(CRTTIObject* a, CRTTIObject* b) const
 {
-    if (a == nullptr || b == nullptr || !a->FromClass(this) || !b->FromClass(this))
-        return false;
-    bool result = true;
-    for (const CRTTIField* f : m_Fields)
-        if (IsRTTIPointerType(f->GetType()))
-            result = f->Exchange(a, b) && result;
-    return result;
+    return CopyOwnFields(this, a, b, ECopyKind::EXCHANGE_POINTERS);
 }

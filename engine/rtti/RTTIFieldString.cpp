@@ -19,6 +19,16 @@ bool ReadStoredString(CRTTIField const& field, fs::ifile& file, ksl::string& tex
     return false;
 }
 
+/// Text and zero into the buffer; 0 (nothing written) when it does not fit.
+int CopyText(const ksl::string& value, void* buffer, int capacity)
+{
+    const int n = static_cast<int>(value.length()) + 1;
+    if (buffer == nullptr || capacity < n)
+        return 0;
+    std::memcpy(buffer, value.c_str(), static_cast<size_t>(n));
+    return n;
+}
+
 } // namespace
 
 CRTTIFieldString::CRTTIFieldString()
@@ -62,12 +72,7 @@ int CRTTIFieldString::GetBufferDataSize(const CRTTIObject*) const { return 0; }
 
 int CRTTIFieldString::TextToBuffer(const CRTTIObject* object, void* buffer, int capacity) const
 {
-    const ksl::string value = ToString(object);
-    const int n = static_cast<int>(value.length()) + 1;
-    if (buffer == nullptr || capacity < n)
-        return 0;
-    std::memcpy(buffer, value.c_str(), static_cast<size_t>(n));
-    return n;
+    return CopyText(ToString(object), buffer, capacity);
 }
 
 int CRTTIFieldString::TextFromBuffer(CRTTIObject* object, const void* buffer, int size) const
@@ -153,11 +158,7 @@ int CDynamicRTTIFieldString::ToBuffer(const CRTTIObject* object, void* buffer, i
     } else {
         value = m_OwnValue;
     }
-    const int n = static_cast<int>(value.length()) + 1;
-    if (buffer == nullptr || capacity < n)
-        return 0;
-    std::memcpy(buffer, value.c_str(), static_cast<size_t>(n));
-    return n;
+    return CopyText(value, buffer, capacity);
 }
 
 int CDynamicRTTIFieldString::FromBuffer(CRTTIObject* object, const void* buffer, int size) const

@@ -31,6 +31,16 @@ bool OnChain(const CRTTI* start, const CRTTI* target)
     return false;
 }
 
+/// Clears `out`, then lists every class of `classes` other than `cls` whose
+/// chain reaches it.
+void CollectDerived(const ksl::list<const CRTTI*>& classes, const CRTTI* cls, ksl::list<const CRTTI*>& out)
+{
+    out.clear();
+    for (const CRTTI* c : classes)
+        if (c != cls && OnChain(c, cls))
+            out.push_back(c);
+}
+
 /// The first class of `from`'s chain that lies on `other`'s chain.
 const CRTTI* FirstCommon(const CRTTI* from, const CRTTI* other)
 {
@@ -68,8 +78,6 @@ CRTTIManager::~CRTTIManager()
     m_ScriptList.clear();
     m_EngineList.clear();
 }
-
-bool CRTTIManager::ChainReaches(const CRTTI* start, const CRTTI* target) { return OnChain(start, target); }
 
 // ---- registration ----------------------------------------------------------------------------
 
@@ -183,10 +191,7 @@ bool CRTTIManager::GetDerivedScriptClasses(const CRTTI* cls, ksl::list<const CRT
 {
     if (cls == nullptr)
         return false;
-    out.clear();
-    for (const CRTTI* c : m_ScriptList)
-        if (c != cls && OnChain(c, cls))
-            out.push_back(c);
+    CollectDerived(m_ScriptList, cls, out);
     return true;
 }
 
@@ -222,10 +227,7 @@ bool CRTTIManager::GetDerivedEngineClasses(const CRTTI* cls, ksl::list<const CRT
 {
     if (cls == nullptr)
         return false;
-    out.clear();
-    for (const CRTTI* c : m_EngineList)
-        if (c != cls && OnChain(c, cls))
-            out.push_back(c);
+    CollectDerived(m_EngineList, cls, out);
     return true;
 }
 

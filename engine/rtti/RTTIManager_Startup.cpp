@@ -18,6 +18,15 @@ namespace {
 
 CRTTI* Changeable(const CRTTI* cls) { return const_cast<CRTTI*>(cls); }
 
+/// Runs a step of a description on every engine class, then every script class.
+void ForEachClass(const ksl::list<const CRTTI*>& engine, const ksl::list<const CRTTI*>& script, void (CRTTI::*step)())
+{
+    for (const CRTTI* c : engine)
+        (Changeable(c)->*step)();
+    for (const CRTTI* c : script)
+        (Changeable(c)->*step)();
+}
+
 /// Argument `index` of the current statement is a text expression.
 bool IsTextArgument(parser::call_iterator& it, uint32_t index)
 {
@@ -120,29 +129,11 @@ void CRTTIManager::LoadFieldTips(const char* fileName)
     main->release();
 }
 
-void CRTTIManager::ApplyFieldHiders()
-{
-    for (const CRTTI* c : m_EngineList)
-        Changeable(c)->ResolveHiddenFields();
-    for (const CRTTI* c : m_ScriptList)
-        Changeable(c)->ResolveHiddenFields();
-}
+void CRTTIManager::ApplyFieldHiders() { ForEachClass(m_EngineList, m_ScriptList, &CRTTI::ResolveHiddenFields); }
 
-void CRTTIManager::ResolveFieldIndexes()
-{
-    for (const CRTTI* c : m_EngineList)
-        Changeable(c)->ResolveMyAndBaseFields();
-    for (const CRTTI* c : m_ScriptList)
-        Changeable(c)->ResolveMyAndBaseFields();
-}
+void CRTTIManager::ResolveFieldIndexes() { ForEachClass(m_EngineList, m_ScriptList, &CRTTI::ResolveMyAndBaseFields); }
 
-void CRTTIManager::ReleaseUnusedMemory()
-{
-    for (const CRTTI* c : m_EngineList)
-        Changeable(c)->ReleaseUnusedMemory();
-    for (const CRTTI* c : m_ScriptList)
-        Changeable(c)->ReleaseUnusedMemory();
-}
+void CRTTIManager::ReleaseUnusedMemory() { ForEachClass(m_EngineList, m_ScriptList, &CRTTI::ReleaseUnusedMemory); }
 
 void CRTTIManager::InitializeNetInfos()
 {
@@ -181,10 +172,7 @@ void CRTTIManager::ValidateFieldNames() const
 
 void CRTTIManager::Clear()
 {
-    for (const CRTTI* c : m_EngineList)
-        Changeable(c)->ClearFieldsList();
-    for (const CRTTI* c : m_ScriptList)
-        Changeable(c)->ClearFieldsList();
+    ForEachClass(m_EngineList, m_ScriptList, &CRTTI::ClearFieldsList);
     m_EngineList.clear();
     m_ScriptList.clear();
     m_EngineIds.clear();

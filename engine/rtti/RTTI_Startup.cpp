@@ -3,6 +3,8 @@
 // release.
 #include "enginecore/rtti/RTTI.h"
 
+#include "ShrinkToSize.h"
+
 #include "enginecore/rtti/RTTIField.h"
 #include "enginecore/rtti/RTTIManager.h"
 #include "enginecore/rtti/RTTIObject.h"
@@ -15,16 +17,6 @@
 namespace {
 
 SRTTINetInfoHooks g_NetInfoHooks;
-
-/// Frees spare capacity: a copy of a ksl::vector holds exactly its elements.
-template <class T>
-void ShrinkToSize(ksl::vector<T>& v)
-{
-    if (v.data() == nullptr || v.capacity() == v.size())
-        return;
-    ksl::vector<T> exact(v);
-    v.swap(exact);
-}
 
 } // namespace
 
@@ -142,8 +134,8 @@ void CRTTI::NetInfoInitialize()
 
 void CRTTI::ReleaseUnusedMemory()
 {
-    ShrinkToSize(m_Fields);
-    ShrinkToSize(m_FieldIndex);
+    rtti_detail::ShrinkToSize(m_Fields);
+    rtti_detail::ShrinkToSize(m_FieldIndex);
 }
 
 void CRTTI::ClearFieldLists()

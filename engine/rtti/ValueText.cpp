@@ -20,19 +20,9 @@ locale_t CLocale()
 
 } // namespace
 
-int64_t ParseInt(const char* text)
-{
-    if (text == nullptr)
-        return 0;
-    return strtoll_l(text, nullptr, 10, CLocale());
-}
+int64_t ParseInt(const char* text) { return text != nullptr ? strtoll_l(text, nullptr, 10, CLocale()) : 0; }
 
-int64_t ParseIntAutoBase(const char* text)
-{
-    if (text == nullptr)
-        return 0;
-    return strtoll_l(text, nullptr, 0, CLocale());
-}
+int64_t ParseIntAutoBase(const char* text) { return text != nullptr ? strtoll_l(text, nullptr, 0, CLocale()) : 0; }
 
 uint64_t ParseUInt(const char* text)
 {

@@ -1,6 +1,6 @@
 #pragma once
-// Enumeration descriptions: the value tables behind enumeration, flag-set and
-// string-enumeration fields and the editor's lists.
+// Enumeration descriptions: what an enum, flags or string-choice field may
+// hold, with display names and descriptions for text conversion and editors.
 //
 // CEnumInfo holds (value, short name, description) entries; CStringEnumInfo
 // the allowed strings with descriptions. Entries own their texts, kept null
@@ -26,13 +26,13 @@ public:
     virtual ~CEnumInfo();
 
     virtual const ksl::vector<SEntry>& GetInfo() const { return m_Entries; }
-    /// The first entry whose name equals the text byte for byte, else null.
+    /// Exact (case-sensitive) name match; null when no entry has the name.
     virtual const SEntry* Find(const char* name) const;
     /// The first entry with the value, else null.
     virtual const SEntry* Find(int32_t value) const;
 
-    /// Appends (value, the part of the qualified name after its last "::",
-    /// description); duplicates are not checked.
+    /// Appends an entry named by what follows the last "::" of the
+    /// qualified name ("EKind::FIRE" is stored as "FIRE"); no duplicate check.
     void Add(int32_t value, const char* qualifiedName, const char* description);
     void Clear();
     /// Shrinks the storage to the entry count.
@@ -64,8 +64,8 @@ public:
     virtual ~CStringEnumInfo();
 
     virtual const ksl::vector<SEntry>& GetInfo() const { return m_Entries; }
-    /// Null for a null text; otherwise the first entry whose text equals it
-    /// byte for byte (an entry stored as null matches ""), else null.
+    /// Exact match of the allowed string (a stored null matches ""); a null
+    /// query finds nothing, even when "" is allowed.
     virtual const SEntry* Find(const char* text) const;
 
     void Add(const char* text, const char* description);

@@ -1,8 +1,8 @@
 #pragma once
-// CRTTI: the run-time description of one reflected class.
+// CRTTI: what the program knows about a reflected class while it runs.
 //
-// Every engine class and every game class has one description, built by an
-// explicit registration function (never a static initialiser). The
+// Each engine or game class gets one, made by an explicit registration
+// function (never a static initialiser). The
 // constructor runs the class's field-registration function and registers
 // the description with the registry (CRTTIManager), which numbers script
 // classes and links the descriptions at start-up; from then on descriptions
@@ -11,10 +11,10 @@
 // Class ids: engine classes below 0x10000, script classes 0x10000 and above;
 // 0xFFFFFF marks a script class that start-up still has to number.
 //
-// The parent rule (every walk up a class chain uses it, through
-// GetBaseClass): the parent of a class is its base class; a script class
-// without a base continues at the engine class of the class where the walk
-// started; an engine class without a base ends the walk.
+// Walking up a chain (always through GetBaseClass(start)): go to the base
+// class when there is one. A script class with no base hands over to the
+// engine class of the walk's first class; an engine class with no base is
+// the last one visited.
 //
 // The description owns its field objects; methods, interfaces and the
 // factory are not owned. Not synchronised: descriptions are built and linked
@@ -59,8 +59,8 @@ struct SRTTINetInfoHooks {
 
 class ENGINE_API CRTTI {
 public:
-    /// Adds the class's fields, methods, interfaces and hide requests to the
-    /// description under construction.
+    /// Fills the description being built (fields, methods, interfaces, hide
+    /// requests); it receives that description.
     using TFieldRegistration = void (*)(CRTTI& cls);
     using TValidatorRegistration = void (*)(IBaseValidator& validator);
     /// Answers whether the game runs inside the editor.
@@ -220,7 +220,7 @@ public:
 
     // ---- copying between objects of the class (own fields only) --------------------
 
-    /// False, copying nothing, when an object is null or not of this class.
+    /// Refuses (false, nothing copied) null objects and objects of other classes.
     /// Skips pointer fields without `withPointers` and fields the source's
     /// ShouldSaveField refuses; the AND of the fields' Copy results.
     bool CopyFields(CRTTIObject* destination, const CRTTIObject* source, bool withPointers) const;

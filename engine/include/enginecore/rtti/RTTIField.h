@@ -48,7 +48,7 @@ public:
 
     virtual ksl::string ToString(const CRTTIObject* object) const = 0;
     virtual void FromString(CRTTIObject* object, const char* text) const = 0;
-    /// Whether the object's value equals the value the text denotes.
+    /// True when parsing the text gives exactly the object's value.
     virtual bool CompareStringA(const CRTTIObject* object, const char* text) const = 0;
     /// Writes the binary value. False when the file refused the bytes.
     virtual bool Save(const CRTTIObject* object, fs::ifile& file) const = 0;
@@ -78,9 +78,9 @@ public:
     /// fields without limits.
     virtual ksl::string ClampString(const char* text) const;
 
-    /// Stores the flag, the name and parses the descriptor. False when an
-    /// item is malformed (a key not followed by ':' or a value without ';');
-    /// the items before it keep their effect.
+    /// Stores the flag, the name and parses the descriptor. False at the first
+    /// malformed item (no ':' right after the key, or no closing ';'); what
+    /// was parsed before stays.
     bool Initialize(const char* name, const char* descriptor, uint8_t flag);
     /// Replaces the name only; the flag is not used.
     void AssignName(const char* name, uint8_t flag);
@@ -97,8 +97,7 @@ public:
     /// '|'-separated name of the additional data that the registry knows.
     void GetClassListFromAdditionalData(ksl::vector<const CRTTI*>& classes) const;
 
-    /// Advances over blanks, tabs, carriage returns and line feeds; true when
-    /// a character remains.
+    /// Skips white space (' ', '\t', '\r', '\n'); false at the end of the text.
     static bool EatWhiteChars(const char*& cursor);
 
     const char* GetName() const { return m_Name.c_str(); }

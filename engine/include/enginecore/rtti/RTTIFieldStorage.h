@@ -9,10 +9,9 @@
 //                  (CRTTIObject::GetDynamicRTTIObject), else in the field's
 //                  own store
 //
-// Native kinds take optional callbacks: Get calls the getter when there is
-// one, else copies from the offset; Set calls the setter when there is one
-// and writes the offset unless the setter answered false. A null object
-// reads as the type's default and ignores writes.
+// Native kinds may carry a getter and a setter. A getter replaces the read
+// from the offset; a setter runs first and may veto the write by answering
+// false. A null object reads as the type's default and ignores writes.
 //
 // Each kind is a template over the value type T and the value class that
 // declares Get/Set for T (for example

@@ -58,11 +58,12 @@ public:
     bool Load(CRTTIObject* object, fs::ifile& file, IPtrResolver& resolver, bool flag) const override;
 };
 
-/// Storage kinds of the text fields, each with the buffer form.
-template <class Base, ERTTIStorage::TYPE Kind>
-class CRTTIFieldStringNativeStorage : public CRTTIFieldNativeStorage<ksl::string, Base, Kind> {
+/// Storage kinds of the text fields (T is the stored string type), each
+/// with the buffer form.
+template <class T, class Base, ERTTIStorage::TYPE Kind>
+class CRTTIFieldTextNativeStorage : public CRTTIFieldNativeStorage<T, Base, Kind> {
 public:
-    using CRTTIFieldNativeStorage<ksl::string, Base, Kind>::CRTTIFieldNativeStorage;
+    using CRTTIFieldNativeStorage<T, Base, Kind>::CRTTIFieldNativeStorage;
     int ToBuffer(const CRTTIObject* object, void* buffer, int capacity) const override
     {
         return this->TextToBuffer(object, buffer, capacity);
@@ -74,33 +75,23 @@ public:
     int GetBufferDataSize(const CRTTIObject* object) const override { return this->TextBufferSize(object); }
 };
 
-template <ERTTIStorage::TYPE Kind>
-class CRTTIFieldTStringNativeStorage : public CRTTIFieldNativeStorage<ksl::tstring, CRTTIFieldTString, Kind> {
-public:
-    using CRTTIFieldNativeStorage<ksl::tstring, CRTTIFieldTString, Kind>::CRTTIFieldNativeStorage;
-    int ToBuffer(const CRTTIObject* object, void* buffer, int capacity) const override
-    {
-        return this->TextToBuffer(object, buffer, capacity);
-    }
-    int FromBuffer(CRTTIObject* object, const void* buffer, int size) const override
-    {
-        return this->TextFromBuffer(object, buffer, size);
-    }
-    int GetBufferDataSize(const CRTTIObject* object) const override { return this->TextBufferSize(object); }
-};
-
-using CRTTIFieldStringNative = CRTTIFieldStringNativeStorage<CRTTIFieldString, ERTTIStorage::ENGINE_NATIVE>;
-using CRTTIFieldStringNativeScript = CRTTIFieldStringNativeStorage<CRTTIFieldString, ERTTIStorage::SCRIPT_NATIVE>;
-using CRTTIFieldStringEnumNative = CRTTIFieldStringNativeStorage<CRTTIFieldStringEnum, ERTTIStorage::ENGINE_NATIVE>;
+using CRTTIFieldStringNative = CRTTIFieldTextNativeStorage<ksl::string, CRTTIFieldString, ERTTIStorage::ENGINE_NATIVE>;
+using CRTTIFieldStringNativeScript =
+    CRTTIFieldTextNativeStorage<ksl::string, CRTTIFieldString, ERTTIStorage::SCRIPT_NATIVE>;
+using CRTTIFieldStringEnumNative =
+    CRTTIFieldTextNativeStorage<ksl::string, CRTTIFieldStringEnum, ERTTIStorage::ENGINE_NATIVE>;
 using CRTTIFieldStringEnumNativeScript =
-    CRTTIFieldStringNativeStorage<CRTTIFieldStringEnum, ERTTIStorage::SCRIPT_NATIVE>;
-using CRTTIFieldTStringNative = CRTTIFieldTStringNativeStorage<ERTTIStorage::ENGINE_NATIVE>;
-using CRTTIFieldTStringNativeScript = CRTTIFieldTStringNativeStorage<ERTTIStorage::SCRIPT_NATIVE>;
+    CRTTIFieldTextNativeStorage<ksl::string, CRTTIFieldStringEnum, ERTTIStorage::SCRIPT_NATIVE>;
+using CRTTIFieldTStringNative =
+    CRTTIFieldTextNativeStorage<ksl::tstring, CRTTIFieldTString, ERTTIStorage::ENGINE_NATIVE>;
+using CRTTIFieldTStringNativeScript =
+    CRTTIFieldTextNativeStorage<ksl::tstring, CRTTIFieldTString, ERTTIStorage::SCRIPT_NATIVE>;
+using CDynamicRTTIFieldTString = CDynamicRTTIField<ksl::tstring, CRTTIFieldTString>;
 
 class ENGINE_API CDynamicRTTIFieldString : public CDynamicRTTIField<ksl::string, CRTTIFieldString> {
 public:
-    /// The stored text and its zero; 0 when the store has no such text or
-    /// the capacity is smaller.
+    /// Text plus terminating zero. Writes nothing (0) if the store lacks the
+    /// text or the buffer is too small.
     int ToBuffer(const CRTTIObject* object, void* buffer, int capacity) const override;
     int FromBuffer(CRTTIObject* object, const void* buffer, int size) const override;
     int GetBufferDataSize(const CRTTIObject* object) const override { return TextBufferSize(object); }

@@ -2,17 +2,16 @@
 // Typed value fields: numbers, vectors, quaternions, matrices, booleans and
 // skin tags.
 //
-// CRTTIFieldTyped<T, type, edit flags> turns a value type into a field with
-// a minimum, a maximum and a step (descriptor keys m, x, s) and builds the
-// text, file and buffer forms on four operations: the value class supplies
-// ConvertToString and ConvertFromString, and a storage kind (RTTIFieldStorage.h:
-// native, native-script, dynamic) supplies Get and Set. The value classes
+// CRTTIFieldTyped<T, type, edit flags> gives a value type its limits (keys
+// m, x, s) and derives every text, file and buffer operation from four
+// virtuals: ConvertToString/ConvertFromString come from the value class,
+// Get/Set from a storage kind (RTTIFieldStorage.h: native, native-script,
+// dynamic). The value classes
 // below are therefore abstract; a class registers e.g.
 // CRTTIFieldTypedEngineNative<float, CRTTIFieldFloat>.
 //
-// Text forms are cut to a fixed length (15 characters for integers up to 32
-// bits, 31 for 64-bit ones, 63 for float and double, 127 for vec2, 255 for
-// vec3, vec4 and quat, 511 for matrices). Numbers are printed and parsed in
+// Each text form has a fixed-size buffer and a longer text is cut to fit
+// (16, 32, 64, 128, 256 or 512 bytes by type, see RTTIFieldTyped.cpp). Numbers are printed and parsed in
 // the C locale. Binary and buffer forms are the value's bytes as they lie in
 // memory (little-endian, floats in component order, matrices row by row); a
 // bool is one byte, 0 or 1.

@@ -1,6 +1,6 @@
 #pragma once
-// CRTTIManager: the one registry of class descriptions, reached through
-// GetRTTIManager (built on first use, destroyed at process exit).
+// CRTTIManager: the process-wide registry of class descriptions, reached
+// with GetRTTIManager (lazily created; an atexit handler deletes it).
 //
 // Engine classes (id below 0x10000) and script classes are kept apart in two
 // lists (registration order), two id maps and two name maps. Under a key
@@ -113,7 +113,6 @@ public:
 
 private:
     void ValidateFieldNamesAux(const ksl::list<const CRTTI*>& classes) const;
-    static bool ChainReaches(const CRTTI* start, const CRTTI* target);
     static void RemoveFromMaps(ksl::map<int32_t, const CRTTI*>& ids, ksl::map<ksl::string, const CRTTI*>& names,
                                const CRTTI* cls);
 

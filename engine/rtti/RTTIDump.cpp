@@ -40,9 +40,10 @@ void WriteField(fs::ifile& file, const CRTTIField& field)
     if (field.GetDescription()[0] != 0)
         WriteItem(file, "      descr:\n", "        ", ksl::string("d:") + field.GetDescription() + ";");
     // Flag sets share the enumeration class but list no values.
-    if (field.GetType() != ERTTIType::ENUM)
+    const CEnumInfo* info = dynamic_cast<const CEnumInfo*>(&field);
+    if (field.GetType() != ERTTIType::ENUM || info == nullptr)
         return;
-    CEnumInfo values(static_cast<const CRTTIFieldEnum&>(field));
+    CEnumInfo values(*info);
     values.SortByValue();
     file.printf("      values:\n");
     for (const CEnumInfo::SEntry& e : values.GetInfo()) {

@@ -1,7 +1,6 @@
 // Number texts in the C locale.
 #include "ValueText.h"
 
-#include <cerrno>
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
@@ -18,24 +17,68 @@ locale_t CLocale()
     return s_Locale;
 }
 
+/// Prints in the C locale on this thread while it lives.
+class LocaleScope {
+public:
+    LocaleScope()
+        : m_Previous(CLocale() != static_cast<locale_t>(nullptr) ? uselocale(CLocale()) : static_cast<locale_t>(nullptr))
+    {
+    }
+    ~LocaleScope()
+    {
+        if (m_Previous != static_cast<locale_t>(nullptr))
+            uselocale(m_Previous);
+    }
+    LocaleScope(const LocaleScope&) = delete;
+    LocaleScope& operator=(const LocaleScope&) = delete;
+
+private:
+    locale_t m_Previous;
+};
+
 } // namespace
 
-int64_t ParseInt(const char* text) { return text != nullptr ? strtoll_l(text, nullptr, 10, CLocale()) : 0; }
+namespace {
 
-int64_t ParseIntAutoBase(const char* text) { return text != nullptr ? strtoll_l(text, nullptr, 0, CLocale()) : 0; }
-
-uint64_t ParseUInt(const char* text)
+/// Runs the C-locale reader, or the plain one in the (never expected) case
+/// that no C locale object could be made.
+template <class WithLocale, class Plain>
+auto Read(const char* text, WithLocale withLocale, Plain plain) -> decltype(plain(text))
 {
     if (text == nullptr)
         return 0;
-    return strtoull_l(text, nullptr, 10, CLocale());
+    const locale_t c = CLocale();
+    return c != static_cast<locale_t>(nullptr) ? withLocale(text, c) : plain(text);
+}
+
+} // namespace
+
+int64_t ParseInt(const char* text)
+{
+    return Read(
+        text, [](const char* t, locale_t c) { return strtoll_l(t, nullptr, 10, c); },
+        [](const char* t) { return std::strtoll(t, nullptr, 10); });
+}
+
+int64_t ParseIntAutoBase(const char* text)
+{
+    return Read(
+        text, [](const char* t, locale_t c) { return strtoll_l(t, nullptr, 0, c); },
+        [](const char* t) { return std::strtoll(t, nullptr, 0); });
+}
+
+uint64_t ParseUInt(const char* text)
+{
+    return Read(
+        text, [](const char* t, locale_t c) { return strtoull_l(t, nullptr, 10, c); },
+        [](const char* t) { return std::strtoull(t, nullptr, 10); });
 }
 
 double ParseDouble(const char* text)
 {
-    if (text == nullptr)
-        return 0.0;
-    return strtod_l(text, nullptr, CLocale());
+    return Read(
+        text, [](const char* t, locale_t c) { return strtod_l(t, nullptr, c); },
+        [](const char* t) { return std::strtod(t, nullptr); });
 }
 
 void ParseFloats(const char* text, float* out, int n)
@@ -45,7 +88,8 @@ void ParseFloats(const char* text, float* out, int n)
     const char* cursor = text;
     for (int i = 0; i < n; ++i) {
         char* end = nullptr;
-        const float v = strtof_l(cursor, &end, CLocale());
+        const locale_t c = CLocale();
+        const float v = c != static_cast<locale_t>(nullptr) ? strtof_l(cursor, &end, c) : std::strtof(cursor, &end);
         if (end == cursor)
             return;
         out[i] = v;
@@ -60,9 +104,8 @@ ksl::string Format(size_t size, const char* format, ...)
         size = sizeof(buffer);
     va_list args;
     va_start(args, format);
-    const locale_t previous = uselocale(CLocale());
+    const LocaleScope scope;
     std::vsnprintf(buffer, size, format, args);
-    uselocale(previous);
     va_end(args);
     return ksl::string(buffer);
 }
@@ -72,7 +115,7 @@ ksl::string FormatFloats(size_t size, const float* values, int n, int precision)
     char buffer[512];
     if (size > sizeof(buffer))
         size = sizeof(buffer);
-    const locale_t previous = uselocale(CLocale());
+    const LocaleScope scope;
     size_t used = 0;
     buffer[0] = 0;
     for (int i = 0; i < n && used + 1 < size; ++i) {
@@ -82,7 +125,6 @@ ksl::string FormatFloats(size_t size, const float* values, int n, int precision)
             break;
         used += static_cast<size_t>(written);
     }
-    uselocale(previous);
     return ksl::string(buffer);
 }
 

@@ -371,3 +371,22 @@ TEST(RTTIManager, RootClassRegistration)
     testsupport::CLogCapture log(testsupport::FLogCapture::CONSOLE_ONLY, "RTTI", Log::ELevel::WARN);
     EXPECT_EQ(GetRTTIManager()->FindEngineClass(2), nullptr);
 }
+
+TEST(RTTIManager, ClassListFromAdditionalData)
+{
+    CClasses classes;
+    const CRTTI* a = classes.Add("ClassA", 0x10500);
+    const CRTTI* b = classes.Add("ClassB", 0x10501);
+    classes.Add("CEngineOnly", 0x9700);
+    CRTTIFieldIntNative f(0);
+    // "a:" prepends, so B comes first; empty pieces and engine or unknown
+    // names are skipped.
+    ASSERT_TRUE(f.Initialize("targets", "a:ClassA;a:CEngineOnly;a:Unknown;a:ClassB;", 0));
+    EXPECT_STREQ(f.GetAdditionalData(), "ClassB|Unknown|CEngineOnly|ClassA|");
+    ksl::vector<const CRTTI*> found;
+    found.push_back(nullptr);
+    f.GetClassListFromAdditionalData(found);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0], b);
+    EXPECT_EQ(found[1], a);
+}

@@ -379,7 +379,7 @@ TEST(RTTIManager, ClassListFromAdditionalData)
     const CRTTI* b = classes.Add("ClassB", 0x10501);
     classes.Add("CEngineOnly", 0x9700);
     CRTTIFieldIntNative f(0);
-    // "a:" prepends, so B comes first; empty pieces and engine or unknown
+    // "a:" prepends, so B comes first; empty names and engine or unknown
     // names are skipped.
     ASSERT_TRUE(f.Initialize("targets", "a:ClassA;a:CEngineOnly;a:Unknown;a:ClassB;", 0));
     EXPECT_STREQ(f.GetAdditionalData(), "ClassB|Unknown|CEngineOnly|ClassA|");

@@ -74,3 +74,5 @@ void BM_ClearAndPresent320x240(benchmark::State& state)
 BENCHMARK(BM_ClearAndPresent320x240)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+BENCHMARK_MAIN();

@@ -6,6 +6,26 @@
 
 namespace rdx {
 
+namespace {
+
+/// Memory of the properties asked for (or, with `anyFallback`, of any type);
+/// null when none can be had.
+VkDeviceMemory AllocateMemory(const VkMemoryRequirements& req, VkMemoryPropertyFlags flags, bool anyFallback)
+{
+    VkMemoryAllocateInfo alloc{};
+    alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+    alloc.allocationSize = req.size;
+    alloc.memoryTypeIndex = FindMemoryType(req.memoryTypeBits, flags);
+    if (alloc.memoryTypeIndex == UINT32_MAX && anyFallback)
+        alloc.memoryTypeIndex = FindMemoryType(req.memoryTypeBits, 0);
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+    if (alloc.memoryTypeIndex == UINT32_MAX || vkAllocateMemory(Vk().m_Device, &alloc, nullptr, &memory) != VK_SUCCESS)
+        return VK_NULL_HANDLE;
+    return memory;
+}
+
+} // namespace
+
 void RVkImage::Release()
 {
     DestroyImage(*this);
@@ -34,14 +54,8 @@ bool CreateImage(RVkImage& image, uint32_t width, uint32_t height, VkFormat form
     }
     VkMemoryRequirements req{};
     vkGetImageMemoryRequirements(vk.m_Device, image.m_Image, &req);
-    VkMemoryAllocateInfo alloc{};
-    alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-    alloc.allocationSize = req.size;
-    alloc.memoryTypeIndex = FindMemoryType(req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-    if (alloc.memoryTypeIndex == UINT32_MAX)
-        alloc.memoryTypeIndex = FindMemoryType(req.memoryTypeBits, 0);
-    if (alloc.memoryTypeIndex == UINT32_MAX ||
-        vkAllocateMemory(vk.m_Device, &alloc, nullptr, &image.m_Memory) != VK_SUCCESS ||
+    image.m_Memory = AllocateMemory(req, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, true);
+    if (image.m_Memory == VK_NULL_HANDLE ||
         vkBindImageMemory(vk.m_Device, image.m_Image, image.m_Memory, 0) != VK_SUCCESS) {
         DestroyImage(image);
         return false;
@@ -121,15 +135,12 @@ bool CreateBuffer(RVkBuffer& buffer, uint64_t size, VkBufferUsageFlags usage, bo
     }
     VkMemoryRequirements req{};
     vkGetBufferMemoryRequirements(vk.m_Device, buffer.m_Buffer, &req);
-    VkMemoryAllocateInfo alloc{};
-    alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-    alloc.allocationSize = req.size;
-    alloc.memoryTypeIndex =
-        hostVisible ? FindMemoryType(req.memoryTypeBits,
-                                     VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT)
-                    : FindMemoryType(req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-    if (alloc.memoryTypeIndex == UINT32_MAX ||
-        vkAllocateMemory(vk.m_Device, &alloc, nullptr, &buffer.m_Memory) != VK_SUCCESS ||
+    buffer.m_Memory =
+        AllocateMemory(req,
+                       hostVisible ? VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT
+                                   : VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT,
+                       false);
+    if (buffer.m_Memory == VK_NULL_HANDLE ||
         vkBindBufferMemory(vk.m_Device, buffer.m_Buffer, buffer.m_Memory, 0) != VK_SUCCESS) {
         DestroyBuffer(buffer);
         return false;

@@ -1,8 +1,8 @@
 #pragma once
 // The command list: render contexts write compact commands into it without
 // locks; the frame submission translates them into a Vulkan command buffer.
-// Every command is a header of two 32-bit words (size in bytes, a multiple of
-// 8, and opcode) followed by its payload; pointers lie at multiples of 8.
+// A command starts with its byte size (always a multiple of 8) and its opcode,
+// 32 bits each; the payload follows, with pointers 8-byte aligned.
 #include <cstdint>
 #include <cstring>
 

@@ -82,6 +82,15 @@ void MoveList(std::mutex& lock, std::vector<T*>& from, std::vector<T*>& to)
     from.clear();
 }
 
+template <class T>
+void Park(std::mutex& lock, std::vector<T*>& list, T* object)
+{
+    if (object == nullptr)
+        return;
+    std::lock_guard<std::mutex> guard(lock);
+    list.push_back(object);
+}
+
 void DropUploads(RFrameQueue& queue)
 {
     const uint32_t uploads = std::min(queue.m_UploadCount.load(), MAX_PENDING_UPLOADS);
@@ -334,29 +343,20 @@ uint8_t* ReserveUpload(RGeometryBuffer* destination, int32_t offset, int32_t cou
 
 void DeferRelease(RDeviceObject* object)
 {
-    if (object == nullptr)
-        return;
     RFrameQueue& queue = FrameQueue(CurrentQueueIndex());
-    std::lock_guard<std::mutex> lock(queue.m_ReleaseLockA);
-    queue.m_ReleaseA.push_back(object);
+    Park(queue.m_ReleaseLockA, queue.m_ReleaseA, object);
 }
 
 void DeferRelease(RShaderBuffer* buffer)
 {
-    if (buffer == nullptr)
-        return;
     RFrameQueue& queue = FrameQueue(CurrentQueueIndex());
-    std::lock_guard<std::mutex> lock(queue.m_ReleaseLockB);
-    queue.m_ReleaseB.push_back(buffer);
+    Park(queue.m_ReleaseLockB, queue.m_ReleaseB, buffer);
 }
 
 void DeferRelease(RGeometryBuffer* buffer)
 {
-    if (buffer == nullptr)
-        return;
     RFrameQueue& queue = FrameQueue(CurrentQueueIndex());
-    std::lock_guard<std::mutex> lock(queue.m_ReleaseLockC);
-    queue.m_ReleaseC.push_back(buffer);
+    Park(queue.m_ReleaseLockC, queue.m_ReleaseC, buffer);
 }
 
 void Submit(uint32_t type)

@@ -47,7 +47,7 @@ TEST_F(DeviceTest, SwitchingAndSubmittingQueues)
     const uint32_t start = CurrentQueueIndex();
     QueueCommandList(TakeCommandList());
     EXPECT_EQ(FrameQueue(start).m_ListCount.load(), 1u);
-    // Execute the current queue, then pass through the other back to it.
+    // Run what is queued now, then switch twice: back where we started.
     Ops().RSubmit(2);
     Ops().RSubmit(0);
     Ops().RSubmit(0);

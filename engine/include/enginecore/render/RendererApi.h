@@ -141,6 +141,8 @@ struct SRendererAPIOps
     void (*RShutdown)();                                                               // 1
     int32_t (*RInitialize)(uint32_t value);                                            // 2
     void (*RReserved3)();                                                              // 3
+    /// Flags: 1 full screen, 0x20 sync interval 1, 0x40 resize the buffers only.
+    /// Width and height 0xFFFFFFFF keep the current size and restore lost targets.
     bool (*RChangeDeviceState)(RWindowHandle outputWindow, RWindowHandle associationWindow, uint32_t width,
                                uint32_t height, uint32_t flags, uint64_t refreshRate); // 4
     bool (*RIsFullscreen)();                                                           // 5
@@ -211,6 +213,9 @@ struct SRendererAPIOps
     void (*RGetTexture3DLevelDesc)(RLevelDesc* out, RTexture* texture, uint32_t level);   // 60
     bool (*RBeginFrame)(RWindowHandle window);                                            // 61
     int32_t (*REndFrame)();                                                               // 62
+    /// Queues the present of a window (null: the main one). False while an
+    /// earlier present failed (surface or device lost, no image in time) until
+    /// RChangeDeviceState with width and height 0xFFFFFFFF restores the targets.
     bool (*RPresent)(const RRect* source, const RRect* destination, RWindowHandle window, float dirtyRegion); // 63
     RRenderTargetSet* (*RCreateRenderTarget)(uint32_t width, uint32_t height, uint32_t colourCount,
                                              uint32_t options);                           // 64
@@ -335,7 +340,7 @@ struct SRendererAPIOps
 
 static_assert(sizeof(SRendererAPIOps) == 162 * sizeof(void*), "the operation table has 162 slots");
 
-/// The back end's renderer object: one pointer, to its operation table.
+/// What CreateRenderer hands out: nothing but the address of the table.
 struct SRendererAPI
 {
     const SRendererAPIOps* m_Ops;

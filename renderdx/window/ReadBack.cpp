@@ -53,7 +53,8 @@ bool CheckReadBackGeometry(uint32_t width, uint32_t height, uint32_t bitsPerPixe
 }
 
 void CopyReadBackPixels(const uint8_t* source, uint32_t srcWidth, uint32_t srcHeight, uint32_t srcBytes,
-                        uint8_t* destination, uint32_t width, uint32_t height, uint32_t dstBytes, uint64_t rowPitch)
+                        uint8_t* destination, uint32_t width, uint32_t height, uint32_t dstBytes, uint64_t rowPitch,
+                        bool sourceIsBgra)
 {
     const uint32_t columns = std::min(width, srcWidth);
     const uint32_t rows = std::min(height, srcHeight);
@@ -61,7 +62,8 @@ void CopyReadBackPixels(const uint8_t* source, uint32_t srcWidth, uint32_t srcHe
     const uint64_t pitch = rowPitch != 0 ? rowPitch : uint64_t(width) * dstBytes;
     uint16_t channel[4];
     for (uint32_t i = 0; i < 4; ++i)
-        channel[i] = std::min<uint16_t>(RGetColorChannel(i), static_cast<uint16_t>(srcBytes - 1));
+        channel[i] = std::min<uint16_t>(sourceIsBgra ? static_cast<uint16_t>(i) : RGetColorChannel(i),
+                                        static_cast<uint16_t>(srcBytes - 1));
     for (uint32_t y = 0; y < rows; ++y) {
         const uint8_t* in = source + uint64_t(y) * srcWidth * srcBytes;
         uint8_t* out = destination + uint64_t(y) * pitch;
@@ -116,7 +118,8 @@ int32_t RReadBackBuffer(uint32_t width, uint32_t height, uint32_t bitsPerPixel, 
     if (result != VK_SUCCESS)
         return static_cast<int32_t>(result);
     CopyReadBackPixels(static_cast<const uint8_t*>(mapped), source->m_Width, source->m_Height, srcBytes,
-                       static_cast<uint8_t*>(buffer), width, height, bitsPerPixel / 8, rowPitch);
+                       static_cast<uint8_t*>(buffer), width, height, bitsPerPixel / 8, rowPitch,
+                       source->m_Format == VK_FORMAT_B8G8R8A8_SRGB || source->m_Format == VK_FORMAT_B8G8R8A8_UNORM);
     vkUnmapMemory(Vk().m_Device, s_Staging.m_Memory);
     return 0;
 }

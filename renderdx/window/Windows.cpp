@@ -155,7 +155,12 @@ void DestroyWindowObjects()
     SWindowState& w = Windows();
     if (HasDevice())
         vkDeviceWaitIdle(Vk().m_Device);
+    for (SSharedWindowTexture& entry : w.m_SharedTextures)
+        entry.m_Shared->Release();
+    w.m_SharedTextures.clear();
     for (SRenderWindow* record : w.m_Windows) {
+        if (record->m_Texture != nullptr)
+            record->m_Texture->Release();
         if (record->m_Swap != nullptr) {
             SwapTargetDestroy(*record->m_Swap);
             delete record->m_Swap;
@@ -380,6 +385,8 @@ bool RBeginFrame(RWindowHandle window)
     context.m_Window = record;
     if (record->m_Swap != nullptr)
         context.m_BackBuffer = &record->m_Swap->m_BackBuffer;
+    else if (record->m_Texture != nullptr)
+        context.m_BackBuffer = record->m_Texture;
     else
         context.m_BackBuffer = main != nullptr ? &main->m_BackBuffer : nullptr;
     return true;
@@ -437,17 +444,59 @@ void RRemoveDeviceChangeEndCallback(RDeviceChangeCallback callback, uint64_t use
 
 void* RGetWindowSharedTexture(RWindowHandle window)
 {
-    // Copies for another device need external-memory sharing, which this back
-    // end does not offer: the window renders into the main back buffer.
     if (!HasDevice() || window == nullptr)
         return nullptr;
-    if (FindWindow(window) == nullptr) {
-        SRenderWindow* record = new SRenderWindow;
-        record->m_Handle = window;
-        Windows().m_Windows.push_back(record);
-        LOG_LINE(Log::ELevel::WARN, "Renderer", "Shared window textures are not available; the window uses the back buffer.\n");
+    SWindowState& w = Windows();
+    for (SSharedWindowTexture& entry : w.m_SharedTextures) {
+        if (entry.m_Window->m_Handle != window)
+            continue;
+        std::lock_guard<std::recursive_mutex> lock(DeviceLock());
+        vkQueueWaitIdle(Vk().m_Queue);
+        if (VkCommandBuffer commands = BeginOneShot()) {
+            RVkImage& source = *entry.m_Window->m_Texture;
+            RVkImage& shared = *entry.m_Shared;
+            TransitionImage(commands, source, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+            TransitionImage(commands, shared, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+            VkImageBlit blit{};
+            blit.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+            blit.srcOffsets[1] = {static_cast<int32_t>(source.m_Width), static_cast<int32_t>(source.m_Height), 1};
+            blit.dstSubresource = blit.srcSubresource;
+            blit.dstOffsets[1] = {static_cast<int32_t>(shared.m_Width), static_cast<int32_t>(shared.m_Height), 1};
+            vkCmdBlitImage(commands, source.m_Image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, shared.m_Image,
+                           VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &blit, VK_FILTER_NEAREST);
+            TransitionImage(commands, shared, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+            EndOneShot(commands);
+        }
+        return entry.m_Shared;
     }
-    return nullptr;
+
+    SRenderWindow* record = new SRenderWindow;
+    record->m_Handle = window;
+    record->m_Width = std::max(w.m_Desc.m_Width, 1u);
+    record->m_Height = std::max(w.m_Desc.m_Height, 1u);
+    w.m_Windows.push_back(record);
+    // The target renders like a back buffer; the copy is what other code samples.
+    RVkImage* texture = new RVkImage;
+    RVkImage* shared = new RVkImage;
+    const bool made =
+        CreateImage(*texture, record->m_Width, record->m_Height, VK_FORMAT_B8G8R8A8_SRGB,
+                    VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
+                        VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT,
+                    VK_IMAGE_ASPECT_COLOR_BIT) &&
+        CreateImage(*shared, record->m_Width, record->m_Height, VK_FORMAT_B8G8R8A8_UNORM,
+                    VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT, VK_IMAGE_ASPECT_COLOR_BIT);
+    if (!made) {
+        // The record stays without a target: RBeginFrame falls back to the main back buffer.
+        texture->Release();
+        shared->Release();
+        LOG_LINE(Log::ELevel::ERRR, "Renderer", "Cannot create the shared texture of a window.\n");
+        return nullptr;
+    }
+    texture->m_TextureFormat = 2;
+    shared->m_TextureFormat = 2;
+    record->m_Texture = texture;
+    w.m_SharedTextures.push_back({record, shared});
+    return shared;
 }
 
 } // namespace rdx

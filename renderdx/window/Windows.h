@@ -30,6 +30,14 @@ struct SRenderWindow
     uint32_t m_Width = 1;
     uint32_t m_Height = 1;
     SSwapTarget* m_Swap = nullptr; ///< null for an offscreen window record
+    RVkImage* m_Texture = nullptr; ///< offscreen target of a shared window
+};
+
+/// An offscreen window's target and the copy handed to the caller.
+struct SSharedWindowTexture
+{
+    SRenderWindow* m_Window;
+    RVkImage* m_Shared;
 };
 
 typedef std::pair<RDeviceChangeCallback, uint64_t> SDeviceChangeEntry;
@@ -43,6 +51,7 @@ struct SWindowState
     uint32_t m_SyncInterval = 0;
     bool m_Fullscreen = false;
     std::vector<SRenderWindow*> m_Windows;
+    std::vector<SSharedWindowTexture> m_SharedTextures;
     std::vector<SDeviceChangeEntry> m_StartCallbacks;
     std::vector<SDeviceChangeEntry> m_EndCallbacks;
     /// A present failed (surface lost, device lost, no image in time): RPresent

@@ -8,6 +8,8 @@
 
 #include "LogCapture.h"
 
+#include <SDL.h>
+
 #include <vector>
 
 namespace {
@@ -112,6 +114,46 @@ TEST(ReadBackCopyTest, NarrowSourcesNeverReadPastAPixel)
     EXPECT_EQ(out[1], 2);
     EXPECT_EQ(out[2], 0); // beyond the two bytes the source has
     EXPECT_EQ(out[4], 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DeviceTest, SharedWindowTextureIsRenderedIntoAndCopied)
+{
+    using namespace rdx;
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("shared", 0, 0, 50, 40, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    MakeOffscreenSwapChain(16, 8);
+
+    void* shared = Ops().RGetWindowSharedTexture(window);
+    ASSERT_NE(shared, nullptr);
+    ASSERT_EQ(Windows().m_Windows.size(), 1u);
+    RVkImage* target = Windows().m_Windows[0]->m_Texture;
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->m_Width, 16u); // the main swap chain's size
+
+    ASSERT_TRUE(Ops().RBeginFrame(window));
+    EXPECT_EQ(ImmediateContext().m_BackBuffer, target);
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    CommandWriteClearRenderTarget(ImmediateContext().m_List, target, blue);
+    ASSERT_TRUE(Ops().RPresent(nullptr, nullptr, window, 0.0f));
+    Ops().RSubmit(2);
+    EXPECT_EQ(Ops().RGetWindowSharedTexture(window), shared);
+    EXPECT_EQ(static_cast<RVkImage*>(shared)->m_Layout, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+
+    // The window's target reads back in the same blue-green-red order.
+    uint8_t pixel[4] = {};
+    ASSERT_EQ(Ops().RReadBackBuffer(1, 1, 32, pixel, 0), 0);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_EQ(pixel[2], 0);
+    EXPECT_EQ(pixel[3], 255);
+    Ops().RShutdown();
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 } // namespace

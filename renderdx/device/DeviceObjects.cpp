@@ -127,7 +127,8 @@ bool CreateBuffer(RVkBuffer& buffer, uint64_t size, VkBufferUsageFlags usage, bo
     VkBufferCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
     info.size = size;
-    info.usage = usage;
+    // Buffer-update commands may target any buffer: each can be a copy target.
+    info.usage = usage | VK_BUFFER_USAGE_TRANSFER_DST_BIT;
     info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
     if (vkCreateBuffer(vk.m_Device, &info, nullptr, &buffer.m_Buffer) != VK_SUCCESS) {
         buffer.m_Buffer = VK_NULL_HANDLE;

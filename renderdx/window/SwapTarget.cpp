@@ -53,8 +53,10 @@ bool CreateSwapchain(SSwapTarget& target, uint32_t width, uint32_t height)
     vkGetPhysicalDeviceSurfaceFormatsKHR(vk.m_Physical, target.m_Surface, &count, nullptr);
     std::vector<VkSurfaceFormatKHR> formats(count);
     vkGetPhysicalDeviceSurfaceFormatsKHR(vk.m_Physical, target.m_Surface, &count, formats.data());
-    if (formats.empty())
+    if (formats.empty() || !(caps.supportedUsageFlags & VK_IMAGE_USAGE_TRANSFER_DST_BIT)) {
+        LOG_LINE(Log::ELevel::ERRR, "Renderer", "The window's surface cannot receive copies; no swap chain.\n");
         return false;
+    }
     VkSurfaceFormatKHR chosen = formats[0];
     for (const VkSurfaceFormatKHR& f : formats)
         if (f.format == VK_FORMAT_B8G8R8A8_SRGB || f.format == VK_FORMAT_R8G8B8A8_SRGB)
@@ -238,6 +240,8 @@ void SwapTargetRecordPresent(SSwapTarget& target, VkCommandBuffer commands, uint
         return;
     }
 
+    if (target.m_OutOfDate)
+        vkQueueWaitIdle(Vk().m_Queue); // earlier presents of the old swap chain finish first
     if (target.m_OutOfDate && !CreateSwapchain(target, target.m_Width, target.m_Height)) {
         ReportLost(target, VK_ERROR_SURFACE_LOST_KHR, "vkCreateSwapchainKHR");
         return;

@@ -208,3 +208,37 @@ TEST_F(DeviceTest, CloseAndDiscardTheImmediateList)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DeviceTest, BufferUpdatesRunInOrderAndBadCommandsStopTheList)
+{
+    testsupport::CLogCapture log;
+    RGeometryBuffer* buffer = MakeBuffer(32);
+    RCommandList* list = TakeCommandList();
+    const uint8_t first[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const uint8_t second[4] = {9, 9, 9, 9};
+    CommandWriteUpdateBuffer(list, buffer, 0, first, 8, 0);
+    CommandWriteUpdateBuffer(list, buffer, 4, second, 4, 1); // overwrites bytes 4-7
+    CommandWriteUpdateBuffer(list, buffer, 30, second, 4, 0); // past the end: skipped
+    CommandWriteUpdateBuffer(list, buffer, 9, second, 3, 0);  // unaligned: skipped
+    // A command whose size field is broken ends the translation of its list.
+    uint8_t* broken = CommandListAppend(list, 16, ERCommand::Draw);
+    Put<uint32_t>(broken, 0, 12);
+    CommandWriteUpdateBuffer(list, buffer, 16, second, 4, 0);
+    CommandWriteEnd(list);
+    ASSERT_TRUE(QueueCommandList(list));
+    Ops().RSubmit(2);
+    Ops().RSubmit(2);
+
+    const std::vector<uint8_t> bytes = ReadBuffer(buffer);
+    const uint8_t expected[8] = {1, 2, 3, 4, 9, 9, 9, 9};
+    EXPECT_EQ(std::memcmp(bytes.data(), expected, 8), 0);
+    EXPECT_EQ(bytes[16], 0);
+    EXPECT_TRUE(log.Contains("lies outside a buffer"));
+    EXPECT_TRUE(log.Contains("not 4-byte aligned"));
+    EXPECT_TRUE(log.Contains("Corrupt command"));
+    DeferRelease(buffer);
+}
+
+} // namespace

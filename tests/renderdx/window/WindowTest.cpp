@@ -183,3 +183,35 @@ TEST_F(DeviceTest, FailedPresentIsReportedUntilARestore)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DeviceTest, GammaGoesToTheWindowInFullScreenOnly)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("main", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    ASSERT_TRUE(Ops().RChangeDeviceState(window, window, 64, 48, 0, 60));
+    m_Log->Clear();
+    Ops().RSetGamma(1.0f); // windowed: nothing is asked of the window
+    EXPECT_FALSE(m_Log->Contains("SetGammaControl failed"));
+
+    ASSERT_TRUE(Ops().RChangeDeviceState(window, window, 64, 48, 1, 60));
+    if (!Ops().RIsFullscreen())
+        GTEST_SKIP() << "the video driver has no full screen";
+    Ops().RSetGamma(1.0f);
+    // SDL's dummy driver has no gamma ramp: the refusal is logged, nothing else.
+    Uint16 ramp[256];
+    SDL_CalculateGammaRamp(1.0f, ramp);
+    if (SDL_SetWindowGammaRamp(window, ramp, ramp, ramp) != 0) {
+        EXPECT_TRUE(m_Log->Contains("[SRendererAPI::RSetGamma] SetGammaControl failed\n"));
+    } else {
+        EXPECT_FALSE(m_Log->Contains("SetGammaControl failed"));
+    }
+    Ops().RShutdown();
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u); // left on shut-down
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+} // namespace

@@ -119,6 +119,8 @@ int32_t RCreateRenderer(int32_t outputIndex)
     vkEnumeratePhysicalDevices(vk.m_Instance, &count, adapters.data());
     const int displays = vk.m_SdlVideo ? SDL_GetNumVideoDisplays() : 0;
 
+    // A device made after an earlier one's shut-down describes itself afresh.
+    FreeDeviceCaps();
     SDeviceCaps& caps = DeviceCaps();
     VkPhysicalDevice chosen = VK_NULL_HANDLE;
     int chosenDisplay = -1;

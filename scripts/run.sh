@@ -4,5 +4,18 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
+# --render: render on Mesa's lavapipe, for machines without a GPU.
+if [ "${1:-}" = "--render" ]; then
+  shift
+  icd=""
+  for f in /usr/share/vulkan/icd.d/lvp_icd.x86_64.json /usr/share/vulkan/icd.d/lvp_icd.json; do
+    if [ -f "$f" ]; then icd="$f"; break; fi
+  done
+  export VK_ICD_FILENAMES="$icd"
+  XDG_RUNTIME_DIR="$(mktemp -d)"
+  export XDG_RUNTIME_DIR
+  export SDL_VIDEODRIVER=dummy
+  export RENDERDX_VALIDATION=1
+fi
 cd "$root/data/sample"
 exec "${BUILD_DIR:-$root/build}/bin/gamehost" "$@"

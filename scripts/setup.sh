@@ -8,6 +8,8 @@ PACKAGES=(
   zlib1g-dev lzma-dev libminizip-dev librapidxml-dev rapidjson-dev
   libcurl4-openssl-dev libsdl2-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtbb-dev
+  mesa-vulkan-drivers libvulkan-dev vulkan-validationlayers glslang-tools
+  vulkan-tools
 )
 
 missing=()

@@ -111,28 +111,8 @@ void BM_Scattered_Pread(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kScattered * block));
 }
 
-void BM_Scattered_FsFile(benchmark::State& state)
-{
-    const size_t block = size_t(state.range(0));
-    const std::vector<uint64_t> offsets = scattered_offsets(block);
-    std::vector<char> buf(block);
-    fs::file_native f;
-    if (!f.open(bench_file().Name(), EFSMode::READ, FFSOpenFlags::NONE)) {
-        state.SkipWithError("open failed");
-        return;
-    }
-    for (auto _ : state) {
-        size_t total = 0;
-        for (uint64_t at : offsets) {
-            f.seek(int64_t(at), EFSSeek::BEGIN);
-            total += size_t(f.read(buf.data(), block));
-        }
-        benchmark::DoNotOptimize(total);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kScattered * block));
-}
-
-void BM_Scattered_ReadAt(benchmark::State& state)
+// Through fs::file (a seek, then a read) or straight through the handle's ReadAt.
+void scattered_through(benchmark::State& state, bool readAt)
 {
     const size_t block = size_t(state.range(0));
     const std::vector<uint64_t> offsets = scattered_offsets(block);
@@ -144,13 +124,22 @@ void BM_Scattered_ReadAt(benchmark::State& state)
     }
     SFsFile* h = f.get_handle();
     for (auto _ : state) {
-        size_t ok = 0;
-        for (uint64_t at : offsets)
-            ok += h->ReadAt(buf.data(), at, block, nullptr, 0) ? 1 : 0;
-        benchmark::DoNotOptimize(ok);
+        size_t total = 0;
+        for (uint64_t at : offsets) {
+            if (readAt) {
+                total += h->ReadAt(buf.data(), at, block, nullptr, 0) ? block : 0;
+            } else {
+                f.seek(int64_t(at), EFSSeek::BEGIN);
+                total += size_t(f.read(buf.data(), block));
+            }
+        }
+        benchmark::DoNotOptimize(total);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kScattered * block));
 }
+
+void BM_Scattered_FsFile(benchmark::State& state) { scattered_through(state, false); }
+void BM_Scattered_ReadAt(benchmark::State& state) { scattered_through(state, true); }
 
 } // namespace
 

@@ -1,6 +1,9 @@
 // Writing and reading 16 MiB in the gzip format: fs::memfile (raw deflate at
 // level 9 with our header and trailer) against zlib's gzwrite/gzread at the
-// same level on a file in the page cache.
+// same level on a file in the page cache. The anchor of the memory file's
+// read is raw inflate of the same block into the same 64 KiB pieces: what
+// the memory file adds to it (header, CRC-32 and trailer checks, its own
+// calls) is its cost. gzread is slower than that path and only shown.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -100,9 +103,36 @@ void BM_GzipRead_Zlib(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kDataSize));
 }
 
+void BM_GzipRead_RawInflate(benchmark::State& state)
+{
+    const std::vector<uint8_t>& c = compressed();
+    std::vector<char> buf(kBlock);
+    constexpr size_t kHeader = 10; // ours carries no optional fields
+    for (auto _ : state) {
+        z_stream z{};
+        inflateInit2(&z, -MAX_WBITS);
+        z.next_in = const_cast<Bytef*>(c.data() + kHeader);
+        z.avail_in = uInt(c.size() - kHeader);
+        size_t total = 0;
+        int rc = Z_OK;
+        while (rc == Z_OK) {
+            z.next_out = reinterpret_cast<Bytef*>(buf.data());
+            z.avail_out = uInt(kBlock);
+            rc = inflate(&z, Z_NO_FLUSH);
+            total += kBlock - z.avail_out;
+        }
+        inflateEnd(&z);
+        if (total != kDataSize)
+            state.SkipWithError("raw inflate gave the wrong size");
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kDataSize));
+}
+
 } // namespace
 
 BENCHMARK(BM_GzipWrite_MemFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GzipWrite_Zlib)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GzipRead_MemFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GzipRead_RawInflate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GzipRead_Zlib)->Unit(benchmark::kMillisecond);

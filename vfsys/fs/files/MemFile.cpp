@@ -71,6 +71,17 @@ bool memfile::set_size(uint64_t size)
     return true;
 }
 
+const uint8_t* memfile::lend_data(uint64_t size, uint64_t& lent)
+{
+    lent = 0;
+    if (size == 0 || m_Buffer == nullptr || m_Pos >= m_Size)
+        return nullptr;
+    const uint8_t* at = m_Buffer + m_Pos;
+    lent = size < m_Size - m_Pos ? size : m_Size - m_Pos;
+    m_Pos += lent;
+    return at;
+}
+
 bool memfile::set_current_pos(int64_t pos)
 {
     if (pos < 0 || uint64_t(pos) > m_Size)

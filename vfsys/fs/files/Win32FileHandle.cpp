@@ -16,17 +16,40 @@ Win32FileHandle::~Win32FileHandle()
         ::close(m_Fd);
 }
 
+bool Win32FileHandle::KnowPosition()
+{
+    if (m_PosState != POS_UNKNOWN)
+        return true;
+    if (m_Fd < 0)
+        return false;
+    const off_t pos = ::lseek(m_Fd, 0, SEEK_CUR);
+    if (pos == off_t(-1)) {
+        m_PosState = POS_STREAM;
+        return true;
+    }
+    m_Pos = m_FdPos = uint64_t(pos);
+    m_PosState = POS_KNOWN;
+    return true;
+}
+
 uint64_t Win32FileHandle::Read(void* buffer, uint64_t size)
 {
-    if (m_Fd < 0)
+    if (!KnowPosition())
         return fs::INVALID_SIZE;
-    const int64_t n = fs::detail::read_full(m_Fd, buffer, size);
+    int64_t n = m_PosState == POS_STREAM ? fs::detail::read_full(m_Fd, buffer, size)
+                                          : fs::detail::pread_full(m_Fd, buffer, size, m_Pos);
+    if (n < 0 && errno == ESPIPE && m_PosState == POS_KNOWN) {
+        // A reading open that met a pipe: it is read as a stream from now on.
+        m_PosState = POS_STREAM;
+        n = fs::detail::read_full(m_Fd, buffer, size);
+    }
     if (n < 0) {
         const int err = errno;
         FS_LOG_ERRR("Win32FileHandle::read", "read failed: file=%p, buffer=%p, size=%llu, error=%#x(%d) %s\n",
                     static_cast<void*>(this), buffer, (unsigned long long)size, err, err, std::strerror(err));
         return fs::INVALID_SIZE;
     }
+    m_Pos += uint64_t(n);
     return uint64_t(n);
 }
 
@@ -37,8 +60,11 @@ bool Win32FileHandle::ReadAt(void* buffer, uint64_t offset, uint64_t size, SFsAs
         request->m_State.store(EFSAsyncState::RUNNING, std::memory_order_release);
     }
     int64_t n = -1;
-    if (m_Fd >= 0 && ::lseek(m_Fd, off_t(offset), SEEK_SET) != off_t(-1))
-        n = fs::detail::read_full(m_Fd, buffer, size);
+    // An offset beyond what a file offset holds fails as the seek would.
+    if (KnowPosition() && m_PosState == POS_KNOWN && offset <= uint64_t(INT64_MAX)) {
+        n = fs::detail::pread_full(m_Fd, buffer, size, offset);
+        m_Pos = offset + (n > 0 ? uint64_t(n) : 0);
+    }
     if (request != nullptr) {
         uint32_t running = EFSAsyncState::RUNNING;
         if (request->m_State.compare_exchange_strong(running, EFSAsyncState::DONE, std::memory_order_acq_rel)) {
@@ -53,24 +79,58 @@ bool Win32FileHandle::ReadAt(void* buffer, uint64_t offset, uint64_t size, SFsAs
 
 uint64_t Win32FileHandle::Write(const void* buffer, uint64_t size)
 {
-    if (m_Fd < 0)
+    if (!KnowPosition())
         return fs::INVALID_SIZE;
+    if (m_PosState == POS_KNOWN && m_FdPos != m_Pos) {
+        if (::lseek(m_Fd, off_t(m_Pos), SEEK_SET) == off_t(-1))
+            return fs::INVALID_SIZE;
+        m_FdPos = m_Pos;
+    }
     const int64_t n = fs::detail::write_full(m_Fd, buffer, size);
-    return n < 0 ? fs::INVALID_SIZE : uint64_t(n);
+    if (n < 0) {
+        // Part of the request may have gone out: ask the descriptor again.
+        if (m_PosState == POS_KNOWN)
+            m_PosState = POS_UNKNOWN;
+        return fs::INVALID_SIZE;
+    }
+    m_Pos += uint64_t(n);
+    m_FdPos = m_Pos;
+    return uint64_t(n);
 }
 
 bool Win32FileHandle::Seek(int64_t offset, EFSSeek::TYPE origin)
 {
-    if (m_Fd < 0)
+    if (!KnowPosition())
         return false;
-    int whence;
+    if (m_PosState == POS_STREAM) {
+        int whence;
+        switch (origin) {
+        case EFSSeek::BEGIN: whence = SEEK_SET; break;
+        case EFSSeek::CURRENT: whence = SEEK_CUR; break;
+        case EFSSeek::END: whence = SEEK_END; break;
+        default: return false;
+        }
+        return ::lseek(m_Fd, off_t(offset), whence) != off_t(-1);
+    }
+    int64_t base;
     switch (origin) {
-    case EFSSeek::BEGIN: whence = SEEK_SET; break;
-    case EFSSeek::CURRENT: whence = SEEK_CUR; break;
-    case EFSSeek::END: whence = SEEK_END; break;
+    case EFSSeek::BEGIN: base = 0; break;
+    case EFSSeek::CURRENT: base = int64_t(m_Pos); break;
+    case EFSSeek::END: {
+        const uint64_t length = Length();
+        if (length == fs::INVALID_SIZE)
+            return false;
+        base = int64_t(length);
+        break;
+    }
     default: return false;
     }
-    return ::lseek(m_Fd, off_t(offset), whence) != off_t(-1);
+    // Before the start or beyond what a file offset holds: refused, as by lseek.
+    int64_t target;
+    if (__builtin_add_overflow(base, offset, &target) || target < 0)
+        return false;
+    m_Pos = uint64_t(target);
+    return true;
 }
 
 uint64_t Win32FileHandle::Length()
@@ -83,18 +143,18 @@ uint64_t Win32FileHandle::Length()
 
 uint64_t Win32FileHandle::Tell()
 {
-    if (m_Fd < 0)
+    if (!KnowPosition())
         return fs::INVALID_SIZE;
-    const off_t pos = ::lseek(m_Fd, 0, SEEK_CUR);
-    return pos == off_t(-1) ? fs::INVALID_SIZE : uint64_t(pos);
+    if (m_PosState == POS_STREAM)
+        return fs::INVALID_SIZE; // as lseek answers on a pipe
+    return m_Pos;
 }
 
 bool Win32FileHandle::SetEof()
 {
-    if (m_Fd < 0)
+    if (!KnowPosition() || m_PosState == POS_STREAM)
         return false;
-    const off_t pos = ::lseek(m_Fd, 0, SEEK_CUR);
-    return pos != off_t(-1) && ::ftruncate(m_Fd, pos) == 0;
+    return ::ftruncate(m_Fd, off_t(m_Pos)) == 0;
 }
 
 namespace fs::detail {
@@ -109,7 +169,7 @@ Win32FileHandle* open_listed_handle(CFSSource* source, const char* name, int ope
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return nullptr;
-    Win32FileHandle* h = new Win32FileHandle(fd);
+    Win32FileHandle* h = new Win32FileHandle(fd, (openFlags & O_ACCMODE) == O_RDONLY);
     h->m_Source = source;
     return h;
 }
@@ -119,7 +179,8 @@ Win32FileHandle* open_native_handle(CFSSource* source, const char* name, int ope
     const int fd = open_file(name, openFlags);
     if (fd < 0)
         return nullptr;
-    Win32FileHandle* h = new Win32FileHandle(fd);
+    // Reading opens are never moved by their openers; the others may be.
+    Win32FileHandle* h = new Win32FileHandle(fd, (openFlags & O_ACCMODE) == O_RDONLY);
     h->m_Source = source;
     return h;
 }

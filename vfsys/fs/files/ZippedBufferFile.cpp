@@ -41,6 +41,7 @@ struct izipped_buffer_file::SZipStream {
     uint8_t* outBuf;
     uint32_t crc;
     int64_t start;
+    bool lending; // the input points into the store, not into inBuf
 };
 
 izipped_buffer_file::izipped_buffer_file(izipped_buffer_file&& other) noexcept
@@ -140,7 +141,7 @@ bool izipped_buffer_file::init_zip_stream(EFSMode::TYPE mode)
     }
 
     if (writing) {
-        // Magic, method 8, no flags, time 0, extra flags 0, system 11.
+        // gzip magic, deflate, no flags, no time stamp, no extra flags, system 11.
         static const uint8_t header[10] = {0x1F, 0x8B, 0x08, 0, 0, 0, 0, 0, 0, 0x0B};
         for (uint8_t b : header) {
             if (write_data(&b, 1) != 1) {
@@ -179,9 +180,23 @@ bool izipped_buffer_file::destroy_zip_stream()
     return stored >= 0 && endResult == Z_OK;
 }
 
+const uint8_t* izipped_buffer_file::lend_data(uint64_t, uint64_t& lent)
+{
+    lent = 0;
+    return nullptr;
+}
+
 bool izipped_buffer_file::refill_input()
 {
     SZipStream& s = *m_Stream;
+    uint64_t lent = 0;
+    if (const uint8_t* at = lend_data(kMaxPiece, lent); at != nullptr && lent != 0) {
+        s.lending = true;
+        s.z.next_in = const_cast<Bytef*>(at);
+        s.z.avail_in = uInt(lent);
+        return true;
+    }
+    s.lending = false;
     const uint64_t n = read_data(s.inBuf, kBufSize);
     if (n == 0 || n == INVALID_SIZE) {
         s.endOfInput = true;
@@ -527,6 +542,7 @@ int64_t izipped_buffer_file::zip_rewind()
     s.endOfInput = false;
     s.z.avail_in = 0;
     s.z.next_in = s.inBuf;
+    s.lending = false;
     s.crc = uint32_t(crc32(0, Z_NULL, 0));
     inflateReset(&s.z);
     return set_current_pos(s.start) ? 0 : -1;
@@ -536,7 +552,11 @@ uint64_t izipped_buffer_file::length_zipped()
 {
     if (!m_Compressed)
         return length();
-    return m_Stream != nullptr ? get_current_pos() : 0;
+    if (m_Stream == nullptr)
+        return 0;
+    // Lent input is passed once inflate has taken it, not when it was lent.
+    const uint64_t pos = get_current_pos();
+    return m_Stream->lending && m_Stream->z.avail_in <= pos ? pos - m_Stream->z.avail_in : pos;
 }
 
 bool izipped_buffer_file::check_zip_crc()

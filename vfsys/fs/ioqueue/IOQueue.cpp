@@ -66,6 +66,65 @@ void complete_cancelled_waiter(SFsAsyncRequest* r)
         r->m_Callback(r, r->m_UserData);
 }
 
+// Issues one read whose record the caller has just made running, and
+// completes the record (or releases a canceller waiting for it).
+void serve(const SQueuedRead& r)
+{
+    SFsAsyncRequest* req = r.m_Request;
+    SFsOverlapped overlapped;
+    overlapped.m_Offset = r.m_Offset;
+    uint64_t count = 0;
+    int32_t result = EFSOverlappedResult::FAILED;
+    if (r.m_Handle != nullptr && r.m_Kind == EIORequestKind::READ)
+        result = r.m_Handle->ReadOverlapped(r.m_Buffer, r.m_Size, &count, &overlapped);
+    else if (r.m_Handle != nullptr && r.m_Kind == EIORequestKind::WRITE)
+        result = r.m_Handle->WriteOverlapped(r.m_Buffer, r.m_Size, &count, &overlapped);
+    if (result == EFSOverlappedResult::PENDING) {
+        // The handles of this platform complete their reads before
+        // they return; one that does not cannot be waited for here.
+        FS_LOG_ERRR("IOQueue::runtime", "IO_QUEUE_ERROR: handle left a read pending: %p\n",
+                    static_cast<void*>(req));
+        result = EFSOverlappedResult::FAILED;
+    }
+
+    uint32_t running = EFSAsyncState::RUNNING;
+    if (result == EFSOverlappedResult::DONE) {
+        if (req->m_State.compare_exchange_strong(running, EFSAsyncState::DONE, std::memory_order_acq_rel)) {
+            req->Complete(EFSAsyncResult::SUCCESS, count);
+        } else if (running == EFSAsyncState::DONE && req->GetResult() == EFSAsyncResult::CANCELLED) {
+            complete_cancelled_waiter(req);
+        } else if (running == EFSAsyncState::DONE) {
+            FS_LOG_WARN("IOQueue::runtime", "IO_QUEUE_WARNING: cannot notify successful read: %d, %d!\n",
+                        int(running), int(req->GetResult()));
+        } else {
+            FS_LOG_WARN("IOQueue::runtime", "IO_QUEUE_WARNING: cannot notify successful read: %d!\n",
+                        int(running));
+        }
+    } else if (result == EFSOverlappedResult::CANCELLED) {
+        FS_LOG_DEBG("IOQueue::runtime", "IO_QUEUE_CANCELLED: %p\n", static_cast<void*>(req));
+        // An aborted read still completes, so nobody waits for it forever.
+        if (req->m_State.compare_exchange_strong(running, EFSAsyncState::DONE, std::memory_order_acq_rel))
+            req->Complete(EFSAsyncResult::CANCELLED, count);
+        else if (running == EFSAsyncState::DONE && req->GetResult() == EFSAsyncResult::CANCELLED)
+            complete_cancelled_waiter(req);
+    } else {
+        char size[32], offset[32];
+        const char* name = r.m_Handle == nullptr ? "null" : r.m_Handle->m_Name.c_str();
+        FS_LOG_ERRR("IOQueue::runtime",
+                    "IO_QUEUE_ERROR: read failed for file %s, memory %p, bytes %s (%" PRIX64
+                    "), offset %s (%" PRIX64 ")\n",
+                    name, r.m_Buffer, grouped(r.m_Size, size), r.m_Size, grouped(r.m_Offset, offset),
+                    r.m_Offset);
+        if (req->m_State.compare_exchange_strong(running, EFSAsyncState::DONE, std::memory_order_acq_rel))
+            req->Complete(EFSAsyncResult::FAILED, 0);
+        else if (running == EFSAsyncState::DONE && req->GetResult() == EFSAsyncResult::CANCELLED)
+            complete_cancelled_waiter(req);
+        else
+            FS_LOG_WARN("IOQueue::runtime", "IO_QUEUE_WARNING: cannot notify error during read: %d!\n",
+                        int(running));
+    }
+}
+
 } // namespace
 
 struct IOQueue::SImpl {
@@ -73,6 +132,8 @@ struct IOQueue::SImpl {
     std::condition_variable m_Wake;
     ksl::list<SQueuedRead> m_List{EMem::FILESYSTEM};
     sp_thread m_Worker;
+    // The worker holds a read it took from the list (guarded by m_Lock).
+    bool m_Busy = false;
 };
 
 IOQueue::IOQueue() : m_Impl(new SImpl) {}
@@ -160,6 +221,34 @@ void IOQueue::Submit(SFsFile* handle, uint64_t offset, uint64_t size, void* buff
     m_Impl->m_Wake.notify_one();
 }
 
+void IOQueue::SubmitAndWait(SFsFile* handle, uint64_t offset, uint64_t size, void* buffer,
+                            SFsAsyncRequest* request, int32_t priority)
+{
+    if (request == nullptr)
+        return;
+    bool idle;
+    {
+        std::lock_guard<std::mutex> guard(m_Impl->m_Lock);
+        idle = !m_Impl->m_Busy && m_Impl->m_List.empty();
+    }
+    if (!idle) {
+        Submit(handle, offset, size, buffer, request, priority, EIORequestKind::READ);
+        request->Wait();
+        return;
+    }
+    // Nothing to overtake and nobody to wake: the caller is the worker. The
+    // record never enters the list, so the queue takes no reference on it.
+    request->MarkQueued();
+    uint32_t found = EFSAsyncState::QUEUED;
+    if (request->m_State.compare_exchange_strong(found, EFSAsyncState::RUNNING, std::memory_order_acq_rel)) {
+        serve(SQueuedRead{handle, offset, size, buffer, request, priority, EIORequestKind::READ});
+    } else {
+        FS_LOG_WARN("IOQueue::runtime", "Resource is in state which forbids it to start async read: %d, asyncop: %p\n",
+                    int(found), static_cast<void*>(request));
+    }
+    request->Wait();
+}
+
 void IOQueue::Cancel(SFsFile* handle, SFsAsyncRequest* request)
 {
     if (handle == nullptr || request == nullptr)
@@ -198,9 +287,11 @@ uint32_t IOQueue::Runtime(void* argument, sp_thread*)
         uint32_t found = EFSAsyncState::IDLE;
         {
             std::unique_lock<std::mutex> lock(q.m_Lock);
+            q.m_Busy = false;
             q.m_Wake.wait(lock, [&q] { return !q.m_List.empty(); });
             r = q.m_List.front();
             q.m_List.pop_front();
+            q.m_Busy = true;
             if (r.m_Request != nullptr) {
                 found = EFSAsyncState::QUEUED;
                 r.m_Request->m_State.compare_exchange_strong(found, EFSAsyncState::RUNNING, std::memory_order_acq_rel);
@@ -208,59 +299,7 @@ uint32_t IOQueue::Runtime(void* argument, sp_thread*)
         }
 
         if (r.m_Request != nullptr && found == EFSAsyncState::QUEUED) {
-            SFsAsyncRequest* req = r.m_Request;
-            SFsOverlapped overlapped;
-            overlapped.m_Offset = r.m_Offset;
-            uint64_t count = 0;
-            int32_t result = EFSOverlappedResult::FAILED;
-            if (r.m_Handle != nullptr && r.m_Kind == EIORequestKind::READ)
-                result = r.m_Handle->ReadOverlapped(r.m_Buffer, r.m_Size, &count, &overlapped);
-            else if (r.m_Handle != nullptr && r.m_Kind == EIORequestKind::WRITE)
-                result = r.m_Handle->WriteOverlapped(r.m_Buffer, r.m_Size, &count, &overlapped);
-            if (result == EFSOverlappedResult::PENDING) {
-                // The handles of this platform complete their reads before
-                // they return; one that does not cannot be waited for here.
-                FS_LOG_ERRR("IOQueue::runtime", "IO_QUEUE_ERROR: handle left a read pending: %p\n",
-                            static_cast<void*>(req));
-                result = EFSOverlappedResult::FAILED;
-            }
-
-            uint32_t running = EFSAsyncState::RUNNING;
-            if (result == EFSOverlappedResult::DONE) {
-                if (req->m_State.compare_exchange_strong(running, EFSAsyncState::DONE, std::memory_order_acq_rel)) {
-                    req->Complete(EFSAsyncResult::SUCCESS, count);
-                } else if (running == EFSAsyncState::DONE && req->GetResult() == EFSAsyncResult::CANCELLED) {
-                    complete_cancelled_waiter(req);
-                } else if (running == EFSAsyncState::DONE) {
-                    FS_LOG_WARN("IOQueue::runtime", "IO_QUEUE_WARNING: cannot notify successful read: %d, %d!\n",
-                                int(running), int(req->GetResult()));
-                } else {
-                    FS_LOG_WARN("IOQueue::runtime", "IO_QUEUE_WARNING: cannot notify successful read: %d!\n",
-                                int(running));
-                }
-            } else if (result == EFSOverlappedResult::CANCELLED) {
-                FS_LOG_DEBG("IOQueue::runtime", "IO_QUEUE_CANCELLED: %p\n", static_cast<void*>(req));
-                // An aborted read still completes, so nobody waits for it forever.
-                if (req->m_State.compare_exchange_strong(running, EFSAsyncState::DONE, std::memory_order_acq_rel))
-                    req->Complete(EFSAsyncResult::CANCELLED, count);
-                else if (running == EFSAsyncState::DONE && req->GetResult() == EFSAsyncResult::CANCELLED)
-                    complete_cancelled_waiter(req);
-            } else {
-                char size[32], offset[32];
-                const char* name = r.m_Handle == nullptr ? "null" : r.m_Handle->m_Name.c_str();
-                FS_LOG_ERRR("IOQueue::runtime",
-                            "IO_QUEUE_ERROR: read failed for file %s, memory %p, bytes %s (%" PRIX64
-                            "), offset %s (%" PRIX64 ")\n",
-                            name, r.m_Buffer, grouped(r.m_Size, size), r.m_Size, grouped(r.m_Offset, offset),
-                            r.m_Offset);
-                if (req->m_State.compare_exchange_strong(running, EFSAsyncState::DONE, std::memory_order_acq_rel))
-                    req->Complete(EFSAsyncResult::FAILED, 0);
-                else if (running == EFSAsyncState::DONE && req->GetResult() == EFSAsyncResult::CANCELLED)
-                    complete_cancelled_waiter(req);
-                else
-                    FS_LOG_WARN("IOQueue::runtime", "IO_QUEUE_WARNING: cannot notify error during read: %d!\n",
-                                int(running));
-            }
+            serve(r);
         } else if (r.m_Kind != EIORequestKind::QUIT) {
             FS_LOG_WARN("IOQueue::runtime", "Resource is in state which forbids it to start async read: %d, asyncop: %p\n",
                         int(found), static_cast<void*>(r.m_Request));

@@ -37,8 +37,7 @@ uint64_t Win32FileHandleAsync::Read(void* buffer, uint64_t size)
     const uint64_t count = size < left ? size : left;
     if (count == 0)
         return 0;
-    m_Queue->Submit(this, m_Pos, count, buffer, m_Request, 0, EIORequestKind::READ);
-    m_Request->Wait();
+    m_Queue->SubmitAndWait(this, m_Pos, count, buffer, m_Request, 0);
     if (m_Request->GetResult() != EFSAsyncResult::SUCCESS)
         return fs::INVALID_SIZE;
     // The bytes really transferred: a file that shrank since the open gives fewer.

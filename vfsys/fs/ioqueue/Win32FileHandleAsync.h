@@ -1,7 +1,8 @@
 #pragma once
 // Win32FileHandleAsync: the read-only handle of files opened with ASYNC or
-// ASYNC_UNBUFFERED. Every read goes through the IO queue; the worker reads
-// positionally (pread), so the handle's own position is only bookkeeping.
+// ASYNC_UNBUFFERED. Every read goes through the IO queue; reads are
+// positional (pread), so the handle's own position is only bookkeeping. A
+// Read that finds the queue idle is served on the caller's thread.
 // Unbuffered opens are served like buffered ones here.
 #include <atomic>
 #include <cstdint>
@@ -14,8 +15,8 @@ struct Win32FileHandleAsync : SFsFile {
     Win32FileHandleAsync(IOQueue* queue, int fd, uint64_t size);
     ~Win32FileHandleAsync() override;
 
-    /// Queues the read at priority 0 and waits for it; the count is cut to
-    /// the bytes left in the file. INVALID_SIZE when the read fails.
+    /// Reads through the queue at priority 0 and waits for it; the count is
+    /// cut to the bytes left in the file. INVALID_SIZE when the read fails.
     uint64_t Read(void* buffer, uint64_t size) override;
     /// Queues a read of size bytes at offset; size 0 completes the record at once.
     bool ReadAt(void* buffer, uint64_t offset, uint64_t size, SFsAsyncRequest* request, int32_t priority) override;

@@ -131,14 +131,20 @@ TEST(GzipBufferFile, DamageIsReportedNotReturnedAsGood)
             store[uint32_t(c.flip)] ^= 0x40;
         if (c.truncate != none)
             store.resize(uint32_t(c.truncate));
-        fs::vectorfile f;
-        ASSERT_TRUE(f.open_from_memory(EFSMode::READ, store, true));
-        EXPECT_FALSE(f.check_zip_crc());
-        char out[16] = {};
-        const uint64_t r = f.read(out, sizeof(out));
-        EXPECT_EQ(r, fs::INVALID_SIZE);
-        EXPECT_EQ(f.read(out, sizeof(out)), 0u); // stays failed
-        EXPECT_FALSE(f.seek(0, EFSSeek::BEGIN));
+        const auto check = [](fs::izipped_buffer_file& f) {
+            EXPECT_FALSE(f.check_zip_crc());
+            char out[16] = {};
+            const uint64_t r = f.read(out, sizeof(out));
+            EXPECT_EQ(r, fs::INVALID_SIZE);
+            EXPECT_EQ(f.read(out, sizeof(out)), 0u); // stays failed
+            EXPECT_FALSE(f.seek(0, EFSSeek::BEGIN));
+        };
+        fs::vectorfile copied;
+        ASSERT_TRUE(copied.open_from_memory(EFSMode::READ, store, true));
+        check(copied);
+        fs::memfile lent;
+        ASSERT_TRUE(lent.open_from_memory(EFSMode::READ, store.data(), store.size(), true));
+        check(lent);
     }
 }
 
@@ -225,21 +231,41 @@ TEST(GzipBufferFile, LargeDataSeeksBothWays)
     inflateEnd(&z);
     EXPECT_EQ(viaZlib, text);
 
-    fs::vectorfile f;
-    ASSERT_TRUE(f.open_from_memory(EFSMode::READ, store, true));
-    EXPECT_GT(f.length_zipped(), 10u); // compressed bytes taken from the store so far
-    EXPECT_LE(f.length_zipped(), store.size());
-    ASSERT_TRUE(f.seek(200000, EFSSeek::BEGIN));
-    char buf[16];
-    ASSERT_EQ(f.read(buf, 16), 16u);
-    EXPECT_EQ(std::string(buf, 16), text.substr(200000, 16));
-    ASSERT_TRUE(f.seek(-100016, EFSSeek::CURRENT)); // backwards: rewind and inflate again
-    EXPECT_EQ(f.tell(), 100000u);
-    ASSERT_EQ(f.read(buf, 16), 16u);
-    EXPECT_EQ(std::string(buf, 16), text.substr(100000, 16));
-    EXPECT_FALSE(f.seek(0, EFSSeek::END));
-    EXPECT_TRUE(f.check_zip_crc());
-    EXPECT_EQ(f.tell(), 100016u);
+    // The vector file copies the stored bytes through the stream's buffer,
+    // the memory file lends its block to inflate in place.
+    const auto check = [&](fs::izipped_buffer_file& f) {
+        const uint64_t afterHeader = f.length_zipped(); // compressed bytes passed so far
+        EXPECT_GE(afterHeader, 10u);
+        EXPECT_LE(afterHeader, store.size());
+        ASSERT_TRUE(f.seek(200000, EFSSeek::BEGIN));
+        EXPECT_GT(f.length_zipped(), afterHeader);
+        EXPECT_LE(f.length_zipped(), store.size());
+        char buf[16];
+        ASSERT_EQ(f.read(buf, 16), 16u);
+        EXPECT_EQ(std::string(buf, 16), text.substr(200000, 16));
+        ASSERT_TRUE(f.seek(-100016, EFSSeek::CURRENT)); // backwards: rewind and inflate again
+        EXPECT_EQ(f.tell(), 100000u);
+        ASSERT_EQ(f.read(buf, 16), 16u);
+        EXPECT_EQ(std::string(buf, 16), text.substr(100000, 16));
+        EXPECT_FALSE(f.seek(0, EFSSeek::END));
+        EXPECT_TRUE(f.check_zip_crc());
+        EXPECT_EQ(f.tell(), 100016u);
+        std::string rest(text.size(), '\0');
+        EXPECT_EQ(f.read(rest.data(), rest.size()), text.size() - 100016);
+        EXPECT_EQ(f.length_zipped(), store.size());
+    };
+    {
+        SCOPED_TRACE("vector file");
+        fs::vectorfile f;
+        ASSERT_TRUE(f.open_from_memory(EFSMode::READ, store, true));
+        check(f);
+    }
+    {
+        SCOPED_TRACE("memory file");
+        fs::memfile f;
+        ASSERT_TRUE(f.open_from_memory(EFSMode::READ, store.data(), store.size(), true));
+        check(f);
+    }
 }
 
 TEST(GzipBufferFile, WritingSeekFillsZerosAndStreamHasOneDirection)

@@ -10,8 +10,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TempDir.h"
@@ -211,6 +217,129 @@ TEST(NativeHandle, SetEofAndMonitor)
     EXPECT_EQ(monitor.names[0], name);
     EXPECT_EQ(monitor.modes[0], EFSMode::WRITE);
     EXPECT_EQ(monitor.modes[1], EFSMode::READ);
+}
+
+// The descriptor that the file system opened for name (the crash handler
+// writes to such a descriptor directly), or -1.
+int descriptor_of(const std::string& name)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(entry.path(), ec) == name)
+            return std::stoi(entry.path().filename().string());
+    }
+    return -1;
+}
+
+TEST(NativeHandle, PositionIsKeptInTheHandle)
+{
+    fstest::CTempDir dir;
+    const std::string name = dir / "pos.bin";
+    fs::file_native f;
+    ASSERT_TRUE(f.open(name.c_str(), EFSMode::READ_WRITE, CREATE));
+    char buf[8] = {};
+    EXPECT_EQ(f.write("abcdef", 6), 6u);
+    EXPECT_EQ(f.tell(), 6u);
+    ASSERT_TRUE(f.seek(2, EFSSeek::BEGIN));
+    EXPECT_EQ(f.read(buf, 2), 2u);
+    EXPECT_EQ(std::string(buf, 2), "cd");
+    EXPECT_EQ(f.write("XY", 2), 2u); // after the read, not where the last write ended
+    EXPECT_EQ(f.tell(), 6u);
+    EXPECT_TRUE(f.seek(-3, EFSSeek::END));
+    EXPECT_FALSE(f.seek(-4, EFSSeek::CURRENT)); // before the start: refused, position kept
+    EXPECT_FALSE(f.seek(INT64_MAX, EFSSeek::CURRENT));
+    EXPECT_FALSE(f.seek(0, EFSSeek::TYPE(7)));
+    EXPECT_EQ(f.tell(), 3u);
+    EXPECT_TRUE(f.seek(10, EFSSeek::BEGIN)); // past the end is allowed
+    EXPECT_EQ(f.read(buf, 4), 0u);
+    EXPECT_EQ(f.tell(), 10u);
+
+    // ReadAt leaves the position after what it read, as a seek and a read would.
+    SFsFile* h = f.get_handle();
+    EXPECT_TRUE(h->ReadAt(buf, 1, 2, nullptr, 0));
+    EXPECT_EQ(std::string(buf, 2), "bc");
+    EXPECT_EQ(f.tell(), 3u);
+    EXPECT_FALSE(h->ReadAt(buf, 5, 4, nullptr, 0)); // one byte before the end
+    EXPECT_EQ(f.tell(), 6u);
+    SFsAsyncRequest* req = SFsAsyncRequest::Create();
+    EXPECT_FALSE(h->ReadAt(buf, uint64_t(INT64_MAX) + 1, 2, req, 0));
+    EXPECT_EQ(req->GetResult(), EFSAsyncResult::FAILED);
+    EXPECT_EQ(f.tell(), 6u);
+    req->Release();
+
+    EXPECT_TRUE(f.seek(3, EFSSeek::BEGIN));
+    EXPECT_EQ(f.write("Q", 1), 1u);
+    f.set_eof(); // at 4
+    EXPECT_EQ(f.length(), 4u);
+    f.close();
+    EXPECT_EQ(fstest::read_file(name), "abcQ");
+}
+
+TEST(NativeHandle, DescriptorOffsetFollowsTheWrites)
+{
+    // The crash handler appends its last lines to the log file's descriptor
+    // with write(2): they must land after what the handle wrote, whatever
+    // the handle read or asked in between.
+    fstest::CTempDir dir;
+    const std::string name = dir / "crash.log";
+    fstest::write_file(name, "old\n");
+    struct Case {
+        const char* what;
+        EFSMode::TYPE mode;
+        uint32_t flags;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"log file", EFSMode::WRITE, CREATE, "one\ntwo\nlast\n"},
+        {"appended", EFSMode::APPEND, NONE, "old\none\ntwo\nlast\n"},
+        {"read and written", EFSMode::READ_WRITE, CREATE, "one\ntwo\nlast\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fstest::write_file(name, "old\n");
+        SFsFile* h = fs::open_native(nullptr, name.c_str(), c.mode, FFSOpenFlags::FLAGS(c.flags));
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->Write("one\n", 4), 4u);
+        const uint64_t end = h->Tell();
+        EXPECT_EQ(h->Length(), end);
+        if (c.mode == EFSMode::READ_WRITE) {
+            char buf[2];
+            EXPECT_TRUE(h->Seek(0, EFSSeek::BEGIN));
+            EXPECT_EQ(h->Read(buf, 2), 2u);
+            EXPECT_TRUE(h->Seek(int64_t(end), EFSSeek::BEGIN));
+        }
+        EXPECT_EQ(h->Write("two\n", 4), 4u);
+        const int fd = descriptor_of(name);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, "last\n", 5), 5);
+        fs::close(h);
+        EXPECT_EQ(fstest::read_file(name), c.expected);
+    }
+}
+
+TEST(NativeHandle, PipeIsReadAsAStream)
+{
+    fstest::CTempDir dir;
+    const std::string name = dir / "pipe";
+    ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+    std::thread writer([&name] {
+        const int fd = ::open(name.c_str(), O_WRONLY);
+        if (fd >= 0) {
+            EXPECT_EQ(::write(fd, "streamed", 8), 8);
+            ::close(fd);
+        }
+    });
+    SFsFile* h = fs::open_native(nullptr, name.c_str(), EFSMode::READ, NONE); // waits for the writer
+    writer.join();
+    ASSERT_NE(h, nullptr);
+    char buf[16] = {};
+    EXPECT_EQ(h->Read(buf, 5), 5u);
+    EXPECT_EQ(h->Read(buf + 5, 10), 3u);
+    EXPECT_STREQ(buf, "streamed");
+    EXPECT_EQ(h->Tell(), fs::INVALID_SIZE); // a pipe has no position
+    EXPECT_FALSE(h->Seek(0, EFSSeek::BEGIN));
+    EXPECT_FALSE(h->ReadAt(buf, 0, 1, nullptr, 0));
+    fs::close(h);
 }
 
 TEST(BFileWin32, ModesAndSeeks)

@@ -31,6 +31,7 @@ struct CScriptedHandle : SFsFile {
 
     std::mutex m_Lock;
     std::vector<uint64_t> m_Issued;
+    std::vector<std::thread::id> m_IssuedOn;
     std::atomic<bool> m_Blocked{false};
     std::atomic<bool> m_Release{false};
     std::atomic<bool> m_Cancelled{false};
@@ -50,6 +51,7 @@ struct CScriptedHandle : SFsFile {
         {
             std::lock_guard<std::mutex> g(m_Lock);
             m_Issued.push_back(ov->m_Offset);
+            m_IssuedOn.push_back(std::this_thread::get_id());
         }
         *count = size / 2; // the system moved less than asked
         if (ov->m_Offset == kBlockOffset) {
@@ -70,6 +72,11 @@ struct CScriptedHandle : SFsFile {
     {
         std::lock_guard<std::mutex> g(m_Lock);
         return m_Issued;
+    }
+    std::vector<std::thread::id> IssuedOn()
+    {
+        std::lock_guard<std::mutex> g(m_Lock);
+        return m_IssuedOn;
     }
     void WaitBlocked()
     {
@@ -232,6 +239,78 @@ TEST_F(IOQueueTest, ShutDownHandlesPriorityZeroAndCancelsTheRest)
     EXPECT_EQ(low->GetResult(), EFSAsyncResult::CANCELLED);
     EXPECT_EQ(lowCalls.load(), 1);
     EXPECT_EQ(h.Issued(), (std::vector<uint64_t>{CScriptedHandle::kBlockOffset, 10}));
+}
+
+TEST_F(IOQueueTest, WaitedReadOnAnIdleQueueRunsOnTheCaller)
+{
+    CScriptedHandle h;
+    h.m_Name = "scripted.bin";
+    IOQueue* q = IOQueue::First();
+    struct Case {
+        uint64_t offset;
+        EFSAsyncResult::TYPE result;
+        uint64_t bytes;
+    };
+    const Case cases[] = {
+        {5, EFSAsyncResult::SUCCESS, 4}, // what was transferred
+        {CScriptedHandle::kFailOffset, EFSAsyncResult::FAILED, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        std::atomic<int> calls{0};
+        SFsAsyncRequest* r = Record(&calls);
+        q->SubmitAndWait(&h, c.offset, 8, nullptr, r, 0);
+        EXPECT_EQ(r->GetState(), EFSAsyncState::DONE);
+        EXPECT_EQ(r->GetResult(), c.result);
+        EXPECT_EQ(r->GetBytes(), c.bytes);
+        EXPECT_EQ(calls.load(), 1); // called on this thread, before the wait returned
+        EXPECT_EQ(r->m_RefCount.load(), 1u); // the queue kept no reference
+        EXPECT_EQ(h.IssuedOn().back(), std::this_thread::get_id());
+    }
+}
+
+TEST_F(IOQueueTest, WaitedReadOnABusyQueueKeepsItsPlace)
+{
+    CScriptedHandle h;
+    IOQueue* q = IOQueue::First();
+    q->Submit(&h, CScriptedHandle::kBlockOffset, 8, nullptr, Record(), 0, EIORequestKind::READ);
+    h.WaitBlocked();
+    q->Submit(&h, 50, 8, nullptr, Record(), 5, EIORequestKind::READ);
+    SFsAsyncRequest* waited = Record();
+    std::thread caller([&] { q->SubmitAndWait(&h, 60, 8, nullptr, waited, 0); });
+    while (waited->GetState() != EFSAsyncState::QUEUED)
+        std::this_thread::sleep_for(1ms);
+    q->Submit(&h, 80, 8, nullptr, Record(), 1, EIORequestKind::READ); // later, but more urgent
+    SFsAsyncRequest* last = Record();
+    q->Submit(&h, 90, 8, nullptr, last, -1, EIORequestKind::READ);
+    h.m_Release = true;
+    caller.join();
+    EXPECT_EQ(waited->GetResult(), EFSAsyncResult::SUCCESS);
+    last->Wait();
+    EXPECT_EQ(h.Issued(), (std::vector<uint64_t>{CScriptedHandle::kBlockOffset, 50, 80, 60, 90}));
+    for (std::thread::id on : h.IssuedOn())
+        EXPECT_NE(on, std::this_thread::get_id()); // all on the worker
+}
+
+TEST_F(IOQueueTest, CancelReachesAReadRunningOnItsCaller)
+{
+    CScriptedHandle h;
+    IOQueue* q = IOQueue::First();
+    std::atomic<int> calls{0};
+    SFsAsyncRequest* r = Record(&calls);
+    std::thread::id callerId;
+    std::thread caller([&] {
+        callerId = std::this_thread::get_id();
+        q->SubmitAndWait(&h, CScriptedHandle::kAbortOffset, 8, nullptr, r, 0);
+    });
+    h.WaitBlocked();
+    EXPECT_EQ(r->GetState(), EFSAsyncState::RUNNING);
+    q->Cancel(&h, r); // returns once the caller's read has let the record go
+    EXPECT_TRUE(r->m_Event.IsSet());
+    EXPECT_EQ(r->GetResult(), EFSAsyncResult::CANCELLED);
+    caller.join();
+    EXPECT_EQ(calls.load(), 1);
+    EXPECT_EQ(h.IssuedOn(), (std::vector<std::thread::id>{callerId}));
 }
 
 TEST_F(IOQueueTest, AsyncHandleReadsThroughTheQueue)

@@ -4,14 +4,15 @@
 // ASYNC_UNBUFFERED become queued requests; the worker calls the handle's
 // ReadOverlapped and completes the request's record (event and callback).
 //
-// Any thread submits and cancels; the list is guarded by the queue's lock.
-// Completion callbacks run on the worker (or on a cancelling thread for a
-// request cancelled while queued) and must not block on the queue.
+// Submitting and cancelling are open to every thread, under the queue's lock.
+// A record's callback runs on whichever thread completes it (the worker, the
+// caller of a waited read served in place, or the thread that cancels a read
+// still waiting in the list) and must never block on the queue.
 //
 // The file system creates the first queue at start-up (CreateFirst) and stops
-// every queue at shut-down (StopAll): requests still queued then are handled
-// unless their priority is below 0; those left behind complete as cancelled,
-// so no waiter hangs.
+// every queue at shut-down (StopAll): requests still queued then are served
+// when their priority is 0 or more; the rest complete as cancelled, so no
+// waiter hangs.
 #include <cstdint>
 
 #include "vfsys/Export.h"
@@ -40,6 +41,13 @@ public:
     /// and the record goes to the queued state.
     void Submit(SFsFile* handle, uint64_t offset, uint64_t size, void* buffer, SFsAsyncRequest* request,
                 int32_t priority, EIORequestKind::TYPE kind);
+    /// A read whose caller waits for it anyway: when nothing is queued or
+    /// running it is served on the calling thread (no thread crossing),
+    /// otherwise it is queued at priority and waited for. The record passes
+    /// through the same states, results and notifications either way, and
+    /// can be cancelled the same way.
+    void SubmitAndWait(SFsFile* handle, uint64_t offset, uint64_t size, void* buffer, SFsAsyncRequest* request,
+                       int32_t priority);
     /// Cancels the request of handle that carries the record: a queued one is
     /// completed as cancelled at once and never issued; a running one is
     /// aborted through the handle, and Cancel returns once the worker has

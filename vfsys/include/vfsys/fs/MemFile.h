@@ -29,6 +29,8 @@ protected:
     bool set_size(uint64_t size) override;
     uint64_t get_current_pos() override { return m_Pos; }
     bool set_current_pos(int64_t pos) override;
+    /// The block does not move while it is bound: compressed reads inflate from it.
+    const uint8_t* lend_data(uint64_t size, uint64_t& lent) override;
 
 private:
     uint8_t* m_Buffer = nullptr;

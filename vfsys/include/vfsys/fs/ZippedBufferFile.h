@@ -5,7 +5,7 @@
 // CRC-32 and length. The stores derive from it and supply six store
 // operations; this class does the rest.
 //
-// A file is plain until init() with the zip flag succeeds. A reading stream
+// A file stays plain until init() succeeds with the zip flag. A reading stream
 // is created at once, so a bad header is reported by init(); a writing stream
 // writes its header when created. A stream has one direction for its life.
 // Writing ends with finish() (close() and the stores' destructors call it).
@@ -90,6 +90,11 @@ protected:
     virtual bool set_size(uint64_t size) = 0;
     virtual uint64_t get_current_pos() = 0;
     virtual bool set_current_pos(int64_t pos) = 0;
+    /// Lends up to size stored bytes from the position on, in place, and
+    /// moves the position past them: a reading stream inflates straight from
+    /// the store. Null (nothing moved) when the store does not lend; the
+    /// stream then copies through its input buffer. Base: null.
+    virtual const uint8_t* lend_data(uint64_t size, uint64_t& lent);
 
     uint64_t read_limit() override;
 

@@ -81,6 +81,7 @@ public:
     ifile& operator<<(const ksl::string_base<char>& text);
     ifile& operator<<(const ksl::tstring_base<char>& text);
     ifile& operator<<(const ksl::string_base<char16_t>& text);
+    ifile& operator<<(const ksl::tstring_base<char16_t>& text);
     ifile& operator<<(bool value);
     ifile& operator<<(const ksl::vector<ksl::string_base<char>>& strings);
     /// Any other type would silently become a bool; refuse it at compile time.
@@ -110,6 +111,8 @@ public:
     ifile& operator>>(ksl::string_base<char>& text);
     ifile& operator>>(ksl::tstring_base<char>& text);
     ifile& operator>>(ksl::string_base<char16_t>& text);
+    /// An empty stored text frees the text.
+    ifile& operator>>(ksl::tstring_base<char16_t>& text);
     ifile& operator>>(bool& value);
     /// Appends the stored strings to the vector (it is not emptied first).
     ifile& operator>>(ksl::vector<ksl::string_base<char>>& strings);

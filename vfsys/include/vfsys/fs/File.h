@@ -1,10 +1,10 @@
 #pragma once
-// fs::ifile is the abstract file through which every module reads and writes
-// data; fs::file is the one over an SFsFile handle of the virtual file system.
+// fs::ifile: the file interface all modules read and write through.
+// fs::file implements it over an SFsFile handle from the mounted sources.
 // Memory, compressed, cached and chunked files derive from fs::ifile too.
 //
-// On top of the virtual operations fs::ifile offers typed reads and writes and
-// a binary stream format (little-endian, no padding, no terminators):
+// Besides its virtual calls, fs::ifile has typed helpers and stream
+// operators with this layout (little-endian, packed, unterminated):
 //   bool                  1 byte, 1 or 0 (any non-zero byte reads as true)
 //   32-bit int/uint/float 4 bytes
 //   narrow string         u16 length, then the characters

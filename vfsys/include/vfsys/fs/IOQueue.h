@@ -4,7 +4,7 @@
 // ASYNC_UNBUFFERED become queued requests; the worker calls the handle's
 // ReadOverlapped and completes the request's record (event and callback).
 //
-// Any thread submits and cancels; the list is guarded by the queue's lock.
+// Submitting and cancelling work from any thread (one lock per queue).
 // Completion callbacks run on the worker (or on a cancelling thread for a
 // request cancelled while queued) and must not block on the queue.
 //

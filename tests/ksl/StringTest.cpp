@@ -420,6 +420,25 @@ TEST(String, TStringStoresEmptyAsNull)
     EXPECT_TRUE(empty < t);
 }
 
+TEST(String, WideTStringOwnsItsUnits)
+{
+    ksl::wtstring empty(u"");
+    EXPECT_EQ(empty.get(), nullptr);
+    EXPECT_EQ(std::u16string(empty.c_str()), u"");
+    const char16_t text[] = u"n\u00e4me";
+    ksl::wtstring t(text);
+    EXPECT_NE(t.get(), text);
+    EXPECT_EQ(t.length(), 4u);
+    ksl::wtstring copy(t);
+    EXPECT_NE(copy.get(), t.get());
+    EXPECT_TRUE(copy == u"n\u00e4me");
+    copy.assign(copy.get()); // its own text
+    EXPECT_TRUE(copy == t);
+    copy = empty;
+    EXPECT_TRUE(copy == nullptr);
+    EXPECT_TRUE(empty < t);
+}
+
 TEST(String, FailedAllocationEndsTheProcessWithAMessage)
 {
 #if defined(__SANITIZE_ADDRESS__)

@@ -1,6 +1,6 @@
-// Process-wide logging levels: a global level and up to 8 categories with
-// levels of their own. Every log call of every module reads them, so reads take
-// no lock: each value is an atomic word and a category name is two words.
+// Process-wide logging levels (global, plus at most 8 per-category ones).
+// Every log call of every module reads them, so reads take no lock: each
+// value is an atomic word and a category name is two words.
 // Changes are serialised among themselves.
 #include "vfsys/Log.h"
 

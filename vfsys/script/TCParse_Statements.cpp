@@ -329,8 +329,7 @@ bool CTCParse::ReadIncludeIf(const char* word, bool isFloat, int32_t& error, CTC
     if (isFloat) {
         const float a = floats[0];
         const float b = floats[1];
-        // With a value that is not a number, equal, less and less-or-equal
-        // hold and the other three do not.
+        // A NaN operand makes ==, < and <= true and !=, > and >= false.
         const bool nan = a != a || b != b;
         switch (op) {
         case 1: holds = nan || a == b; break;

@@ -2,8 +2,7 @@
 //
 // A block's first 8 bytes name the pool while the block is in use, so that
 // deallocation finds the pool without a search; the node takes the other
-// 120 bytes. While a block is free, the 8 bytes after the header link it to
-// the next free block. When the last node dies, every page but the newest is
+// 120 bytes. Free blocks are chained through the word after that header. When the last node dies, every page but the newest is
 // freed and the newest page's blocks are linked again in address order.
 #include "enginecore/expr/Node.h"
 

@@ -7,8 +7,8 @@
 // the sleeping flags. All of these are sequentially consistent, so either the
 // sleeper sees the new state or the waker sees the flag: no wake is lost.
 //
-// Locks never nest: the thread lock, a queue lock, the allocation lock and
-// the group lock are each taken alone.
+// The four locks (thread, queue, allocation, group) are never held two at a
+// time, so no ordering rule is needed between them.
 #include "enginecore/kernel/JobManager.h"
 
 #include "enginecore/kernel/ProcessorTopology.h"

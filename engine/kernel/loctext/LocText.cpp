@@ -35,10 +35,14 @@ void AddFromStatement(const CTCPARSE_KEYWORD* statement, bool replace)
 
 void LoadGameTexts()
 {
-    if (Subst_Load("common_texts_all.bin", true))
+    if (Subst_Load("common_texts_all.bin", true)) {
         LoadTextScript("texts_temp.scr", true);
-    else
-        LoadTextScript("texts.scr", false);
+        return;
+    }
+    // A damaged table may have added part of itself before it stopped; the
+    // script alone gives the texts, as if the table were missing.
+    Subst_Clear();
+    LoadTextScript("texts.scr", false);
 }
 
 int LoadTextScript(const char* path, bool replace)

@@ -5,8 +5,8 @@
 // count), the 32-bit memory category, then Buckets bucket-head pointers
 // (256 in the exported use; all null while the map is empty). A node is one
 // heap block: the key, the value, the key's 32-bit hash and the chain links.
-// The entries of one bucket form one unbroken run of the chain and the
-// bucket head points at the first of them. A new key is linked right after
+// Each bucket's entries sit next to each other in the chain, its head
+// pointing at the first. A new key is linked right after
 // its bucket's run, or at the end of the chain when its bucket is empty, so
 // iteration (chain order) visits buckets in the order they were first used
 // and each bucket's entries in insertion order.
@@ -285,8 +285,8 @@ private:
         return n;
     }
 
-    // The bucket head moves to the next node of the run, or becomes null
-    // when the run ends with this node.
+    // A head that was this node passes to its successor in the same bucket,
+    // or is cleared when there is none.
     void unlink_free(node* n)
     {
         const uint32_t b = n->hash % Buckets;

@@ -14,7 +14,8 @@
 // vfsys/StringUtil.h).
 //
 // ksl::tstring_base is the text of reflected TString fields: one owned
-// pointer to a heap C string (new[]/delete[]), null for the empty text.
+// pointer to a heap C string (new[]/delete[]), null for the empty text;
+// narrow (ksl::tstring) or wide (ksl::wtstring).
 //
 // Strings are not synchronised; their owner guards a shared one.
 #include "ksl/assert.h"
@@ -607,6 +608,19 @@ inline char* strdup_nonempty(const char* text)
     return ksl::strdup(text);
 }
 
+/// The wide form: a heap copy (new[]) of the units and the terminator.
+inline char16_t* wstrdup_nonempty(const char16_t* text)
+{
+    if (text == nullptr || text[0] == 0)
+        return nullptr;
+    const size_t n = size_t(detail::str_length(text)) + 1;
+    char16_t* p = new (std::nothrow) char16_t[n];
+    if (p == nullptr)
+        alloc_failed(n * sizeof(char16_t));
+    std::memcpy(p, text, n * sizeof(char16_t));
+    return p;
+}
+
 /// -1, 0 or 1. A null text is less than any other, even ""; two nulls are
 /// equal; otherwise unsigned byte order.
 inline int cstr_compare(const char* a, const char* b)
@@ -621,14 +635,14 @@ inline int cstr_compare(const char* a, const char* b)
 template <class C>
 class tstring_base
 {
-    static_assert(std::is_same_v<C, char>, "ksl::tstring_base holds char");
+    static_assert(std::is_same_v<C, char> || std::is_same_v<C, char16_t>, "ksl::tstring_base holds char or char16_t");
 
 public:
     using ksl_relocatable = void;
 
     tstring_base() = default;
-    tstring_base(const C* text) : m_Text(strdup_nonempty(text)) {}
-    tstring_base(const tstring_base& other) : m_Text(strdup_nonempty(other.m_Text)) {}
+    tstring_base(const C* text) : m_Text(dup(text)) {}
+    tstring_base(const tstring_base& other) : m_Text(dup(other.m_Text)) {}
     tstring_base(tstring_base&& other) noexcept : m_Text(other.m_Text) { other.m_Text = nullptr; }
     ~tstring_base() { delete[] m_Text; }
 
@@ -658,7 +672,7 @@ public:
     {
         if (text == m_Text)
             return;
-        C* copy = strdup_nonempty(text); // before the free: text may be ours
+        C* copy = dup(text); // before the free: text may be ours
         delete[] m_Text;
         m_Text = copy;
     }
@@ -669,20 +683,32 @@ public:
     }
 
     /// The text; never null.
-    const C* c_str() const { return m_Text != nullptr ? m_Text : ""; }
+    const C* c_str() const { return m_Text != nullptr ? m_Text : detail::empty_text<C>(); }
     /// The owned pointer; null for the empty text.
     const C* get() const { return m_Text; }
     uint32_t length() const { return detail::str_length(m_Text); }
     bool empty() const { return m_Text == nullptr; }
 
-    bool operator==(const C* text) const { return detail::str_compare(c_str(), text != nullptr ? text : "") == 0; }
+    bool operator==(const C* text) const
+    {
+        return detail::str_compare(c_str(), text != nullptr ? text : detail::empty_text<C>()) == 0;
+    }
     bool operator==(const tstring_base& other) const { return detail::str_compare(c_str(), other.c_str()) == 0; }
     bool operator<(const tstring_base& other) const { return detail::str_compare(c_str(), other.c_str()) < 0; }
 
 private:
+    static C* dup(const C* text)
+    {
+        if constexpr (std::is_same_v<C, char>)
+            return strdup_nonempty(text);
+        else
+            return wstrdup_nonempty(text);
+    }
+
     C* m_Text = nullptr;
 };
 
 using tstring = tstring_base<char>;
+using wtstring = tstring_base<char16_t>;
 
 } // namespace ksl

@@ -4,9 +4,9 @@
 // Layout: element pointer, 32-bit count, 32-bit capacity, 32-bit memory
 // category. Storage comes from realloc, so elements are moved bytewise; only
 // types for which ksl::is_relocatable holds may be stored (ksl/relocatable.h
-// says how a type opts in). When full, the capacity grows to
-// ((capacity * 10) >> 3) + 16 with the low four bits cleared, and at least
-// to what is needed: 0, 16, 32, 48, 64, 96, 128, 176, 224, 288, 368, ...
+// says how a type opts in). Growth is about 1.25x plus 16, rounded down to a
+// multiple of 16 and never below the need: (((capacity * 10) >> 3) + 16) & ~15,
+// giving 0, 16, 32, 48, 64, 96, 128, 176, 224, 288, 368, ...
 // Copies, assignments, reserve and resize allocate exactly.
 //
 // ksl::vectorm<Category, T> is the same vector with its category fixed at
@@ -61,9 +61,8 @@ public:
         heap_free(m_Items);
     }
 
-    /// Destroys its elements, grows to exactly the source's count when the
-    /// capacity is smaller (a larger capacity is kept) and copies in order.
-    /// The category stays.
+    /// Element-wise copy. Reallocates only if too small, and then to the
+    /// exact size; keeps its own category.
     vector& operator=(const vector& other)
     {
         if (this == &other)

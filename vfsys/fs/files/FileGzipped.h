@@ -1,7 +1,7 @@
 #pragma once
-// FileGzipped: a gzip-compressed file on disk, read or written through zlib's
-// gz functions. Created by fs::open_native and the sources for the gzip open
-// flags; owns its gz stream.
+// FileGzipped: handle over a .gz stream on disk (zlib gzread/gzwrite).
+// fs::open_native and the sources make one for the gzip open flags; it owns
+// the gz stream.
 #include "vfsys/fs/FsFile.h"
 
 struct gzFile_s;

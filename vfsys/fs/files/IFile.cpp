@@ -280,6 +280,12 @@ ifile& ifile::operator<<(const ksl::string_base<char16_t>& text)
     return *this;
 }
 
+ifile& ifile::operator<<(const ksl::tstring_base<char16_t>& text)
+{
+    write_wstring(text.c_str(), text.length());
+    return *this;
+}
+
 ifile& ifile::operator<<(bool value)
 {
     put_bool(value);
@@ -430,6 +436,14 @@ ifile& ifile::operator>>(ksl::string_base<char16_t>& text)
         return *this;
     }
     swap_units_if_big_endian(text.data(), n);
+    return *this;
+}
+
+ifile& ifile::operator>>(ksl::tstring_base<char16_t>& text)
+{
+    ksl::string_base<char16_t> tmp;
+    *this >> tmp;
+    text = tmp.empty() ? nullptr : tmp.c_str();
     return *this;
 }
 

@@ -22,8 +22,9 @@ using fs::detail::SNameBucket;
 using fs::detail::SNameNode;
 
 namespace fs::detail {
-/// The outside cache service's listing of a mount point (absent here).
-bool fscache_list_mount_point(CWin32_dir& source, const char* folder);
+/// Fills the table from the cache service's mount point of the folder
+/// (lower case and as spelled on disk); false when there is no such service.
+bool fscache_list_mount_point(CWin32_dir& source, const char* folder, const char* nativeFolder);
 } // namespace fs::detail
 
 namespace {
@@ -337,7 +338,7 @@ bool CWin32_dir::Mount(const fs::path& root, uint32_t flags, SFsListingRecord* l
     if (!m_BaseLower.empty())
         fs::detail::lower_ascii(m_BaseLower.data());
 
-    if (fs::detail::fscache_list_mount_point(*this, folder))
+    if (fs::detail::fscache_list_mount_point(*this, folder, nativeFolder))
         return true;
 
     const bool recursive = (flags & FFSAddSourceFlags::RECURSIVE) != 0;

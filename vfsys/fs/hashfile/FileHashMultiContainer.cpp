@@ -127,6 +127,17 @@ bool CFileHashMultiContainer::LoadDirectory(uint64_t length)
                         m_Path.c_str(), i);
             return false;
         }
+        // A later flush writes the whole table at its offset: a capacity the
+        // file does not hold would make the file grow by that much.
+        const uint32_t cap = c.m_Capacity;
+        if (cap < c.m_EntryCount ||
+            (cap > 0 && (c.m_TableOffset < HEADER_SIZE || c.m_TableOffset > length ||
+                         cap > (length - c.m_TableOffset) / HASH_RECORD))) {
+            FS_LOG_ERRR("CFileHashMultiContainer::Open",
+                        "'%s': container '%s' claims room for %u hashes (%u used) that the file does not hold.\n",
+                        m_Path.c_str(), c.m_Name, cap, c.m_EntryCount);
+            return false;
+        }
         const uint32_t n = c.m_EntryCount;
         if (n == 0)
             continue;

@@ -63,7 +63,14 @@ bool CFileHashMultiContainer::SaveContainerHeaders()
 
 bool CFileHashMultiContainer::SaveContainerHashes(SContainer& c)
 {
-    const uint32_t records = c.m_Capacity > c.m_Entries.size() ? c.m_Capacity : c.m_Entries.size();
+    // The table holds exactly its capacity: more records would overwrite
+    // what follows it in the file.
+    const uint32_t records = c.m_Capacity;
+    if (c.m_Entries.size() > records) {
+        FS_LOG_ERRR("CFileHashMultiContainer::Flush", "'%s': %u hashes of container '%s' exceed its table of %u.\n",
+                    m_Path.c_str(), c.m_Entries.size(), c.m_Name, records);
+        return false;
+    }
     if (records == 0)
         return true;
     ksl::vector<uint8_t> table(EMem::FILESYSTEM);
@@ -167,11 +174,21 @@ bool CFileHashMultiContainer::Flush()
             continue;
         const uint32_t n = c.m_Entries.size();
         if (c.m_EntryCount != n) {
-            c.m_EntryCount = n;
             if (n > c.m_Capacity || c.m_TableOffset == 0) {
-                c.m_TableOffset = uint32_t(FileEnd());
-                c.m_Capacity = uint32_t(round_up(n, c.m_GrowthStep));
+                const uint64_t end = FileEnd();
+                uint64_t capacity = round_up(n, c.m_GrowthStep);
+                // A growth step the file cannot take gives a table of exactly n.
+                if (end + capacity * HASH_RECORD > 0xFFFFFFFFull)
+                    capacity = n;
+                if (end + capacity * HASH_RECORD > 0xFFFFFFFFull) {
+                    FS_LOG_ERRR("CFileHashMultiContainer::Flush", "'%s' would grow beyond 4 GiB.\n", m_Path.c_str());
+                    ok = false;
+                    continue;
+                }
+                c.m_TableOffset = uint32_t(end);
+                c.m_Capacity = uint32_t(capacity);
             }
+            c.m_EntryCount = n;
         }
         ok = SaveContainerHashes(c) && ok;
     }

@@ -1,4 +1,4 @@
-// Start-up and shut-down of the file system, and the source registry.
+// fs::init / fs::shutdown and the list of mounted sources.
 #include "names/NameSplit.h"
 #include "registry/Registry.h"
 

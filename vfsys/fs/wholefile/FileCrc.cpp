@@ -1,8 +1,7 @@
-// The sampled checksum of a native file. The samples and the forward moves
-// between them fix the value that stored checksums of data files are
-// compared with, so they are kept exactly, including a stride that moves
-// further than the count of bytes it takes off the rest: a sample that
-// comes back short ends the sum without being added.
+// The sampled checksum of a native file. Saved checksums of data files were
+// made with exactly these samples and strides, so nothing here may change,
+// odd parts included: a stride can skip more than it subtracts from the
+// remainder, and a short sample ends the sum without counting.
 #include "vfsys/fs/WholeFile.h"
 
 #include <cstdlib>

@@ -59,8 +59,8 @@ VFSYS_API uint32_t LevelLabel(ELevel::TYPE level) noexcept;
 /// The four-letter name written into a line's header; "" above VERE.
 VFSYS_API const char* LevelName(ELevel::TYPE level) noexcept;
 
-/// Process-wide logging levels: a global level and up to 8 categories with
-/// levels of their own. Reads are lock-free and safe from any thread.
+/// Process-wide logging levels: one global level plus per-category levels
+/// (8 categories at most). Reads are lock-free and safe from any thread.
 class Settings {
 public:
     static constexpr uint64_t MAX_CATEGORIES_COUNT = 8;

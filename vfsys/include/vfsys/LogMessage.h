@@ -1,7 +1,6 @@
 #pragma once
-// The log's entries that take or give ksl strings, and CLogMessage, the
-// stack record through which kernel and engine modules write one log entry
-// in pieces:
+// Log entry points for ksl strings, and CLogMessage: a stack object that
+// builds one entry from several pieces before it is printed:
 //
 //     if (LOG_ENABLED(Log::ELevel::WARN, "JobManager")) {
 //         CLogMessage msg(Log::ELevel::WARN, "JobManager", __FILE__, __LINE__, "CJobManager::Sync");

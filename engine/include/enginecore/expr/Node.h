@@ -102,8 +102,8 @@ protected:
 /// The untyped expression.
 class ENGINE_API node_exp : public node {
 public:
-    /// Replaces a constant subtree by a constant node. The caller's reference
-    /// moves to the result, which the caller writes over its pointer.
+    /// Folds what is constant into one node. Takes the caller's reference and
+    /// hands back one for the result; the caller stores it in place of this.
     virtual node_exp* simplify(bool with_params, void* user) = 0;
     /// Partial evaluation under a frame. Null: the value does not depend on
     /// anything the frame can change (the caller evaluates this node itself).

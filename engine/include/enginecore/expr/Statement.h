@@ -1,10 +1,9 @@
 #pragma once
 // Statements, subtrees and node lists of the expression language.
 //
-// A parsed unit is a set of named subtrees; a subtree is a list of
-// statements: host calls (node_function) with argument expressions and an
-// optional nested block, subtree calls (node_call) with named arguments, and
-// conditionals (node_if). The host walks them with the call iterator; the
+// A parsed unit holds subtrees by name, each a statement list: host calls
+// (node_function) with argument expressions and an optional nested block,
+// subtree calls (node_call) with named arguments, and conditionals (node_if). The host walks them with the call iterator; the
 // core never executes statements itself.
 //
 // Node lists take their list nodes (32-byte blocks: a header naming the pool,

@@ -2,11 +2,10 @@
 // Variables of the expression language, call frames and extern evaluators.
 //
 // A variable is an expression node (var<T>) and a variable record
-// (parser::variable). It is local (its value is an expression), a parameter
-// of a subtree (its expression is the default; a call may bind it by name
-// and type through the frame) or extern (its value comes from an evaluator
-// that the host supplies through IExternVars, optionally with an integer
-// argument). Variable lists are vectors sorted by name and type
+// (parser::variable) of one of three kinds: local, holding an expression;
+// parameter, whose expression is only a default that a call may replace by
+// name and type through the frame; extern, read through an evaluator the
+// host supplies via IExternVars (optionally with an integer argument). Variable lists are vectors sorted by name and type
 // (var_vector); each element owns one reference.
 #include "enginecore/expr/Node.h"
 
@@ -22,7 +21,7 @@ class extern_eval;
 /// equal names, by type index ascending.
 using var_vector = ksl::vector<variable*>;
 
-/// The frame of one running subtree call, handed to bind and evaluate.
+/// Arguments of the subtree call being run; bind and evaluate look names up here.
 struct call_frame {
     const var_vector* m_Args = nullptr; ///< argument variables; null binds nothing
     const call_frame* m_Parent = nullptr;

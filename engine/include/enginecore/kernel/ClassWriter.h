@@ -83,7 +83,7 @@ enum TYPE : uint32_t {
 };
 } // namespace EClassLayoutType
 
-/// Building a type descriptor: an array of 64-bit words ended by a zero word.
+/// Helpers for type descriptors (64-bit words, closed by a 0 word).
 /// Kinds 3, 4 and 5 are followed by a word that holds the address of the
 /// nested descriptor (ClassLayout::Ref).
 namespace ClassLayout {

@@ -7,9 +7,9 @@
 //
 // Registration is lock-free: a compare-and-swap claims the node, an atomic
 // decrement checks for room in the block's shared table, an atomic increment
-// hands out the entry. When the table is full or a synchronisation runs, a
-// node goes to the registering worker's own overflow list (threads that are
-// no worker of the job manager share one list under a lock).
+// hands out the entry. A full table, or a sync in progress, sends the node
+// to the calling worker's private overflow list; non-worker threads share a
+// single locked list.
 //
 // Slot word of a node: 0xFFFFFFFF clean, 0xFFFFFFFE being copied,
 // 0xFFFFFFFD written during its copy, 0xFFFFFFFC registration under way;

@@ -1,7 +1,7 @@
 #pragma once
-// Thread groups: four slots of per-thread working data. The main thread takes
-// a group when the engine initialises the game scripts; a thread that loads a
-// game module in the background takes another for the time of the load. The
+// Thread groups: four slots of per-thread working data. The main thread claims
+// one while game scripts start up; a background module load holds another
+// until it finishes. The
 // manager tells every registered user (the thread-context manager, the
 // hierarchy-element synchroniser) when a group is taken or given back, so
 // each can set up or tear down its data for that group. The calling thread's

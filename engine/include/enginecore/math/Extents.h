@@ -16,7 +16,6 @@ struct ENGINE_API extents {
   vec3 get_center() const { return (minimum + maximum) * 0.5f; }
   vec3 get_half_size() const { return (maximum - minimum) * 0.5f; }
 
-  /// Corner i takes x from the maximum when bit 0 of i is set, y when bit 1,
-  /// z when bit 2, otherwise from the minimum.
+  /// Bits 0, 1, 2 of the corner index pick max (set) or min for x, y, z.
   static void get_corners(const extents& box, vec3* out8);
 };

@@ -70,7 +70,7 @@ struct ENGINE_API mtx44 {
   /// The frame whose columns are right, up, forward (along dir) and position.
   /// A zero direction gives a singular matrix.
   void set_frame(const vec3& pos, const vec3& dir, const vec3& up);
-  /// Depth maps to 0 at the near and 1 at the far plane.
+  /// Depth range [0, 1], near to far.
   void set_perspective_off_center(float l, float r, float b, float t, float n, float f);
 
   void transpose();

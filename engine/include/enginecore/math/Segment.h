@@ -10,19 +10,19 @@ struct aabb;
 
 namespace segment {
 
-/// First point of the sphere on the segment; a start inside hits at the start.
+/// Where the segment first touches the sphere (its start, if inside).
 ENGINE_API bool hit_sphere(const vec3& s, vec3& e, const vec3& center, float radius);
 ENGINE_API bool test_sphere(const vec3& s, const vec3& e, const vec3& center, float radius);
 
-/// Entry point and outward normal of the entered face; false when the start
-/// is inside or on the surface.
+/// Entry point and the outward normal there; a start inside or on the box
+/// does not count as a hit.
 ENGINE_API bool hit_box_with_normal(const vec3& s, vec3& e, const aabb& box, vec3& normal);
-/// Entry point; false when the start is inside or on the surface.
+/// Entry point only; same rule for a start inside or on the box.
 ENGINE_API bool hit_box(const vec3& s, vec3& e, const aabb& box);
 /// Entry point; a start inside hits at the start.
 ENGINE_API bool hit_box_or_inside(const vec3& s, vec3& e, const aabb& box);
-/// Entry point and face normal; a start inside hits at the start with the
-/// normal opposite to the segment's direction.
+/// As hit_box_with_normal, but a start inside counts: e is the start and the
+/// normal points back against the segment.
 ENGINE_API bool hit_box_with_normal_or_inside(const vec3& s, vec3& e, const aabb& box, vec3& normal);
 
 /// Closed cylinder around the axis segment from center - axis*length/2 to
@@ -36,8 +36,8 @@ ENGINE_API bool hit_capsule(const vec3& s, vec3& e, const vec3& center, const ve
                             float length);
 ENGINE_API bool test_capsule(const vec3& s, const vec3& e, const vec3& center, const vec3& axis,
                              float radius, float length);
-/// Axis-aligned ellipsoid given by its centre and the reciprocals of its radii:
-/// the entry point, or the exit point when only the start is inside.
+/// Axis-aligned ellipsoid (centre, 1/radius per axis). e becomes where the
+/// segment crosses the surface: going in, or going out from an inside start.
 ENGINE_API bool hit_ellipsoid(const vec3& s, vec3& e, const vec3& center, const vec3& inv_radii);
 
 /// The point of segment a-b closest to p.

@@ -1,9 +1,9 @@
 #pragma once
 // Walking a parsed subtree as the sequence of its host calls.
 //
-// The walk is depth-first: it enters subtree calls (binding their named
-// arguments in a call frame) and, at each conditional, evaluates the
-// condition at that moment and walks only the chosen branch. It stops at
+// Depth-first: a subtree call is entered with its named arguments bound in a
+// frame; a conditional is decided when the walk reaches it, and only the
+// branch taken is visited. It stops at
 // every host call (node_function); the reader compares the call's name,
 // reads its arguments with param_iterator (ParamIterator.h) and calls
 // advance() for the next one.

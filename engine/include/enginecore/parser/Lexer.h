@@ -26,8 +26,8 @@ class variable;
 class node_function;
 struct lexer;
 
-/// Token codes. Characters that are not part of a longer token come as
-/// their own code (below 256; 0 is the end of the input).
+/// Token codes. Single-character tokens use the character itself (< 256);
+/// 0 ends the input.
 namespace EToken {
 enum TYPE : int {
     END = 0,

@@ -98,11 +98,11 @@ TEST(MatrixOperators, Orientation)
     const auto orient = [](const vec3& d, const vec3& p) { return op2<OP_orientation, mtx44, vec3, vec3>(d, p); };
     expect_near(orient(vec3(0, 0, 1), vec3(0, 0, 0)), mtx44());
     expect_near(orient(vec3(0, 0, 1), vec3(1, 2, 3)), translation(-1, -2, -3));
-    // Looking along Y switches the up hint to Z: the frame's columns are
-    // r = (-1, 0, 0), u = (0, 0, 1), f = (0, 1, 0); its inverse has them as rows.
+    // Looking along Y switches the up hint to Z; the inverse frame carries the
+    // axes as rows: right -X, up +Z, forward +Y.
     expect_near(orient(vec3(0, 1, 0), vec3(0, 0, 0)), rows({-1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1}));
-    // A short direction keeps the Y hint; the cross product vanishes and the
-    // fallback gives r = (0, 0, 1).
+    // A short direction keeps the Y hint, which is parallel to it: the
+    // fallback right axis is +Z.
     const mtx44 fallback = orient(vec3(0, 0.5f, 0), vec3(0, 0, 0));
     expect_near(vec3(fallback.m[0], fallback.m[1], fallback.m[2]), vec3(0, 0, 1));
     // The result maps the position to the origin of the frame.

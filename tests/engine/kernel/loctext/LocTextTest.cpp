@@ -1,4 +1,5 @@
-// Game texts: text scripts, platform blocks and character codes.
+// Game texts: the choice between the compiled table and the text scripts,
+// text scripts, platform blocks and character codes.
 #include "enginecore/kernel/LocText.h"
 #include "enginecore/kernel/StringHash.h"
 
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -35,6 +37,69 @@ TEST(LocText, CharacterCodes)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Str(ExpandCharacterCodes(c.text)), std::u16string(c.expected));
+}
+
+// The compiled table, when it loads, takes "texts_temp.scr" over it;
+// without it "texts.scr" alone gives the texts, first text of a key first.
+TEST(LocText, GameTextsChooseTheirSources)
+{
+    fstest::CFsRoot root;
+    ASSERT_TRUE(root.Start());
+    Subst_Clear();
+    Subst_Add("Both", u"compiled", true);
+    Subst_Add("Bin", u"bin only", true);
+    ASSERT_TRUE(Subst_Save("table.bin"));
+    void* data = nullptr;
+    uint64_t size = 0;
+    ASSERT_TRUE(fs::load_binary_file(&data, &size, "table.bin"));
+    const std::string compiled(static_cast<const char*>(data), size_t(size));
+    std::free(data);
+    const std::string texts = "String(\"Both\", \"texts\")\nString(\"Both\", \"texts again\")\n"
+                              "String(\"Script\", \"texts\")\n";
+    const std::string temp = "String(\"Both\", \"temp\")\nString(\"Temp\", \"temp\")\n";
+
+    struct Case {
+        const char* what;
+        std::string bin; // empty: no compiled table
+        bool withTexts;
+        bool withTemp;
+        // Expected texts of Both, Bin, Script, Temp ("" for no entry).
+        std::u16string both, bin_, script, temp_;
+    };
+    const Case cases[] = {
+        {"table and both scripts", compiled, true, true, u"temp", u"bin only", u"", u"temp"},
+        {"table without the temporary script", compiled, true, false, u"compiled", u"bin only", u"", u""},
+        {"no table", "", true, true, u"texts", u"", u"texts", u""},
+        // A table cut short counts as missing: nothing of it stays behind.
+        {"damaged table", compiled.substr(0, compiled.size() - 1), true, true, u"texts", u"", u"texts", u""},
+        {"nothing", "", false, true, u"", u"", u"", u""},
+    };
+    auto text = [](const char* key) {
+        return Subst_Find(key) != nullptr ? std::u16string(Subst_Lookup(key)) : std::u16string();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::rem_file("common_texts_all.bin");
+        fs::rem_file("texts.scr");
+        fs::rem_file("texts_temp.scr");
+        if (!c.bin.empty()) {
+            ASSERT_TRUE(fs::save_binary_file(c.bin.data(), c.bin.size(), "common_texts_all.bin"));
+        }
+        if (c.withTexts) {
+            ASSERT_TRUE(fs::save_binary_file(texts.data(), texts.size(), "texts.scr"));
+        }
+        if (c.withTemp) {
+            ASSERT_TRUE(fs::save_binary_file(temp.data(), temp.size(), "texts_temp.scr"));
+        }
+        Subst_Add("Stale", u"from before", true);
+        LoadGameTexts();
+        EXPECT_EQ(text("Both"), c.both);
+        EXPECT_EQ(text("Bin"), c.bin_);
+        EXPECT_EQ(text("Script"), c.script);
+        EXPECT_EQ(text("Temp"), c.temp_);
+        EXPECT_EQ(Subst_Find("Stale"), nullptr);
+    }
+    Subst_Clear();
 }
 
 TEST(LocText, TextScriptWithPlatformBlocks)

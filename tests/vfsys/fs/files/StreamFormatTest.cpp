@@ -36,6 +36,9 @@ TEST(StreamFormat, TypedWritesGiveExactBytes)
         {"empty ksl string", [](fs::ifile& f) { f << ksl::string_base<char>(); }, {0x00, 0x00}},
         {"tstring", [](fs::ifile& f) { f << ksl::tstring_base<char>("q"); }, {0x01, 0x00, 'q'}},
         {"wide ksl string", [](fs::ifile& f) { f << ksl::string_base<char16_t>(u"\u20ac"); }, {0x01, 0x00, 0xAC, 0x20}},
+        {"wide tstring", [](fs::ifile& f) { f << ksl::tstring_base<char16_t>(u"\u00e9z"); },
+         {0x02, 0x00, 0xE9, 0x00, 'z', 0x00}},
+        {"empty wide tstring", [](fs::ifile& f) { f << ksl::tstring_base<char16_t>(); }, {0x00, 0x00}},
         {"bools", [](fs::ifile& f) { f << true << false; }, {0x01, 0x00}},
         {"vector a and empty",
          [](fs::ifile& f) {
@@ -80,6 +83,8 @@ TEST(StreamFormat, RoundTrip)
         f << "narrow" << u"wide" << true << v << ksl::string_base<char16_t>(u"w2") << "buf";
         f.put_float(2.5f);
         f << ksl::tstring_base<char>("ts") << "ptr";
+        const ksl::tstring_base<char16_t> wts(u"w\u0142");
+        f << wts << ksl::tstring_base<char16_t>();
     }
     fs::vectorfile f;
     ASSERT_TRUE(f.open_from_memory(EFSMode::READ, store, false));
@@ -95,6 +100,9 @@ TEST(StreamFormat, RoundTrip)
     f >> narrow >> wide >> flag >> v >> w2 >> buf;
     const float fl = f.get_float();
     f >> ts >> ptr;
+    ksl::tstring_base<char16_t> wts;
+    ksl::tstring_base<char16_t> wempty(u"old");
+    f >> wts >> wempty;
     EXPECT_FALSE(f.stream_error());
     EXPECT_STREQ(narrow.c_str(), "narrow");
     ASSERT_NE(wide, nullptr);
@@ -108,6 +116,8 @@ TEST(StreamFormat, RoundTrip)
     EXPECT_EQ(fl, 2.5f);
     EXPECT_STREQ(ts.c_str(), "ts");
     EXPECT_STREQ(ptr, "ptr");
+    EXPECT_EQ(std::u16string(wts.c_str()), u"w\u0142");
+    EXPECT_EQ(wempty.get(), nullptr); // an empty stored text frees the old one
     EXPECT_TRUE(f.eof());
     delete[] wide;
     delete[] ptr;
@@ -187,6 +197,12 @@ TEST(StreamFormat, DamagedInputGivesErrors)
              char16_t* p = nullptr;
              f >> p;
              EXPECT_EQ(p, nullptr);
+         }},
+        {"wide tstring cut short", {0x03, 0x00, 'a', 0, 'b', 0},
+         [](fs::ifile& f) {
+             ksl::tstring_base<char16_t> t(u"keep");
+             f >> t;
+             EXPECT_EQ(t.get(), nullptr);
          }},
         {"huge vector count", {0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 'a'},
          [](fs::ifile& f) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "FsTestEnv.h"
 #include "vfsys/fs/FileSystem.h"
@@ -84,6 +85,22 @@ TEST_F(Win32DirTest, LooksUpByFileNameAndBackwardFolderMatch)
         EXPECT_EQ(d->Exists(vpath(c.query)), c.expected[0] != '\0');
     }
     EXPECT_EQ(d->GetNameCount(), 3u);
+}
+
+// No cache service library next to this program: the mount notes it at
+// DEBG and lists the disk.
+TEST_F(Win32DirTest, MissingCacheServiceListsTheDisk)
+{
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    ASSERT_GT(n, 0);
+    exe[n] = '\0';
+    ASSERT_FALSE(stdfs::exists(stdfs::path(exe).parent_path() / "libfscache.so"));
+    write_file(m_Dir / "data/readme.txt", "r");
+    m_Log.Clear();
+    auto d = Mount(Data(), FFSAddSourceFlags::RECURSIVE);
+    EXPECT_EQ(stored(*d, "readme.txt"), "readme.txt");
+    EXPECT_TRUE(m_Log.Has("No cache service")) << fstest::CFsLog::Text();
 }
 
 TEST_F(Win32DirTest, AsSubdirPutsTheFolderNameInFront)

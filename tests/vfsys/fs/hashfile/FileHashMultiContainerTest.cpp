@@ -285,6 +285,8 @@ TEST_F(HashFileTest, ForeignAndDamagedFilesAreRefused)
         {"hash table beyond", patched(56, uint32_t(good.size()) - 8), false},
         {"slot beyond", patched(796 + 4, uint32_t(good.size())), false},
         {"data larger than slot", patched(796 + 8, 5), false},
+        {"capacity beyond the file", patched(52, 0x400000), false}, // 64 MiB of table if flushed
+        {"capacity below the count", patched(52, 1), false},
         {"unterminated name", [&] {
              std::string s = good;
              s.replace(16, 32, std::string(32, 'n'));
@@ -309,6 +311,37 @@ TEST_F(HashFileTest, ForeignAndDamagedFilesAreRefused)
         r.Close();
         EXPECT_EQ(File(), c.bytes);
     }
+}
+
+// What a flush writes stays within the tables the directory holds: new
+// entries of a reopened file add their slots only, and a growth step larger
+// than the file can take gives a table of the entries themselves.
+TEST_F(HashFileTest, FlushWritesOnlyWhatTheTablesHold)
+{
+    MakeSmall();
+    const size_t before = File().size();
+    {
+        C c;
+        ASSERT_TRUE(c.Open("store/mat.hmc", 0, kTag));
+        c.Save(0, 0x30, "xyz", 3, "third");
+        ASSERT_TRUE(c.Flush());
+    }
+    EXPECT_EQ(File().size(), before + 4); // one slot; the table had room
+    C r;
+    ASSERT_TRUE(r.Open("store/mat.hmc", C::READ_ONLY, kTag));
+    EXPECT_EQ(r.GetNumberOfContainerEntries(0), 3u);
+    EXPECT_EQ(fetch(r, 0, 0x30), std::string("xyz\0", 4));
+    r.Close();
+
+    C c;
+    ASSERT_TRUE(c.Open("store/big.hmc", 0, kTag));
+    const int32_t big = c.CreateContainer("big", 4, 0x40000000); // 16 GiB of table
+    c.Save(big, 1, "a", 1, "");
+    ASSERT_TRUE(c.Flush());
+    c.Close();
+    const std::string f = fstest::read_file(Root() + "store/big.hmc");
+    ASSERT_EQ(f.size(), 16u + 768 + 4 + 16);
+    EXPECT_EQ(le32(f, 52), 1u); // capacity
 }
 
 // Bytes overwritten anywhere in a compressed file: opening refuses it, or

@@ -2,12 +2,11 @@
 // Tagged chunks on any seekable fs::ifile. A chunk is a 12-byte header and
 // its payload:
 //
-//   offset 0  id       4 bytes, most significant byte first, so an id written
-//                      as a four-character constant ('MESH') shows its letters
-//                      in order
+//   offset 0  id       4 bytes, big-endian: a multi-character constant
+//                      ('MESH') reads as its letters in a hex dump
 //   offset 4  version  32-bit little-endian
-//   offset 8  length   32-bit little-endian: bytes from offset 12 to the
-//                      chunk's end, nested chunks included
+//   offset 8  length   32-bit little-endian: payload size, counting any
+//                      child chunks
 //   offset 12 payload
 //
 // Both classes are scope objects. fs::chunk_save writes the header when it

@@ -1,9 +1,8 @@
 #pragma once
 // Folder trees. fs::idir is the read-only view that callers walk; fs::dir is
 // its one implementation, a node with a name, a parent, a first child and a
-// next sibling. Below the root a node's name is the folder's whole relative
-// path without the closing "/" ("maps/town/houses"), so a node's name begins
-// with its parent's. Children stay sorted by name (unsigned bytes; equal names
+// next sibling. Below the root each node is named by its full relative path,
+// no trailing "/" ("maps/town/houses"): a child's name extends its parent's. Children stay sorted by name (unsigned bytes; equal names
 // keep their insertion order). A node owns its children.
 //
 // Not synchronised: the registry guards its global tree with its lock, a
@@ -54,8 +53,8 @@ public:
     /// the walk); null for an empty text.
     static dir* find(dir* root, const char* text);
 
-    /// Returns the node of a relative folder path when find yields it;
-    /// otherwise creates the missing nodes along the path and returns null.
+    /// The node find gives for the folder path; if there is none, the
+    /// missing nodes are added and the result is null.
     static dir* make(dir* root, const char* folder);
 
     /// Copies the structure of another tree into this node when both roots

@@ -1,10 +1,10 @@
 #pragma once
-// fs::ifile is the abstract file through which every module reads and writes
-// data; fs::file is the one over an SFsFile handle of the virtual file system.
+// fs::ifile: the file interface all modules read and write through.
+// fs::file implements it over an SFsFile handle from the mounted sources.
 // Memory, compressed, cached and chunked files derive from fs::ifile too.
 //
-// On top of the virtual operations fs::ifile offers typed reads and writes and
-// a binary stream format (little-endian, no padding, no terminators):
+// Besides its virtual calls, fs::ifile has typed helpers and stream
+// operators with this layout (little-endian, packed, unterminated):
 //   bool                  1 byte, 1 or 0 (any non-zero byte reads as true)
 //   32-bit int/uint/float 4 bytes
 //   narrow string         u16 length, then the characters
@@ -81,6 +81,7 @@ public:
     ifile& operator<<(const ksl::string_base<char>& text);
     ifile& operator<<(const ksl::tstring_base<char>& text);
     ifile& operator<<(const ksl::string_base<char16_t>& text);
+    ifile& operator<<(const ksl::tstring_base<char16_t>& text);
     ifile& operator<<(bool value);
     ifile& operator<<(const ksl::vector<ksl::string_base<char>>& strings);
     /// Any other type would silently become a bool; refuse it at compile time.
@@ -110,6 +111,8 @@ public:
     ifile& operator>>(ksl::string_base<char>& text);
     ifile& operator>>(ksl::tstring_base<char>& text);
     ifile& operator>>(ksl::string_base<char16_t>& text);
+    /// An empty stored text frees the text.
+    ifile& operator>>(ksl::tstring_base<char16_t>& text);
     ifile& operator>>(bool& value);
     /// Appends the stored strings to the vector (it is not emptied first).
     ifile& operator>>(ksl::vector<ksl::string_base<char>>& strings);

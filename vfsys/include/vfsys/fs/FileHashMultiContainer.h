@@ -1,6 +1,6 @@
 #pragma once
-// CFileHashMultiContainer: blobs of data in one file, grouped into named
-// containers and keyed inside each by a 32-bit hash the caller computes. The
+// CFileHashMultiContainer: one file holding named containers of blobs, each
+// blob found by a caller-computed 32-bit hash. The
 // same hash is meant to carry the same data; saving a hash again with other
 // bytes is a conflict that is reported, never stored. The file grows by
 // appending; compaction rewrites it without holes.

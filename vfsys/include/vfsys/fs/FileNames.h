@@ -1,8 +1,7 @@
 #pragma once
-// Pure text functions on file names: the normalisation every virtual name goes
-// through, the full-path test, the pieces of a name (folder, bare name,
-// extension), replacing pieces, building names from a pattern, and "mangled"
-// names that carry a hexadecimal flag value inside the file name.
+// Pure text functions on file names: normalising virtual names, telling full
+// paths, splitting a name into folder, bare name and extension and replacing
+// those, pattern-built names, and "mangled" names with flags in hex.
 //
 // Names are narrow texts; "/" and "\\" are both separators on input, "/" on
 // output. Output buffers without a size hold fs::MAX_PATH_LEN (260) bytes.
@@ -75,7 +74,7 @@ VFSYS_API char* filename_build_path_v(char* out, size_t size, const char* name,
 VFSYS_API ksl::string_base<char> filename_build_path_v(const char* name, const char* pattern, ...);
 
 /// Appends every non-empty component of text (split at "/" and "\\") to list;
-/// when last is given the final component is moved out of the list into it.
+/// with `last`, the final component goes there instead of into the list.
 VFSYS_API void decompose_path(const char* text, ksl::list<ksl::string_base<char>>& list,
                               ksl::string_base<char>* last);
 

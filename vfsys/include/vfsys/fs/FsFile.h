@@ -1,7 +1,6 @@
 #pragma once
-// SFsFile: the file handle that a source of the virtual file system returns
-// when it opens a file (a folder file, a packed entry, a file in memory, a
-// compressed file). The handle owns its name; whoever holds the handle deletes
+// SFsFile: what a source's open gives back, whatever lies behind it (disk
+// file, pack entry, memory, compressed stream). The handle owns its name; whoever holds the handle deletes
 // it (fs::close, or the fs::file that owns it). A handle is used by one thread
 // at a time and has no lock of its own.
 //

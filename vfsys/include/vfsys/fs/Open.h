@@ -25,7 +25,7 @@ VFSYS_API SFsFile* open(const char* name, EFSMode::TYPE mode, FFSOpenFlags::FLAG
 
 /// Some source (the fallback included) has the name.
 VFSYS_API bool exists(const char* name);
-/// fs::exists, or else the name is an existing file of the operating system.
+/// fs::exists, falling back to a native file of that name.
 VFSYS_API bool does_file_exist(const char* name);
 /// The operating system's answer for a file / a folder (a spelling that
 /// differs only in letter case counts); false for null or empty names.

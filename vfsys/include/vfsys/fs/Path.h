@@ -1,6 +1,6 @@
 #pragma once
-// fs::path: the value in which the file system holds every file name it knows,
-// a folder part and a file part. Each part lives in a 32-byte buffer inside
+// fs::path: how the file system stores a name, split into folder and file
+// parts. Each part lives in a 32-byte buffer inside
 // the value when it is short (file part up to 30 characters, folder part up to
 // 29 plus its closing "/"), else in a heap block that the path owns. Stored
 // names use "/" separators and, once lower-cased, lower case.

@@ -13,8 +13,8 @@ namespace fs {
 /// (null: all; the platform's dialog rules: '*', '?', ';' lists), in every
 /// source or, with mergedOnly, in the sources mounted with MERGE_DIR_TREE.
 /// Without subtree, a folder matches when one of the two folder texts ends
-/// the other. The result is sorted by byte value and holds each name once;
-/// the caller frees it (fs::free_names). Null when nothing matches.
+/// the other. Names come back byte-sorted without duplicates; free the list
+/// with fs::free_names. Null when nothing matches.
 VFSYS_API FS_NAME* search(const char* folder, const char* pattern, bool subtree, bool mergedOnly);
 /// Every file whose folder contains the text (letter case counting).
 VFSYS_API FS_NAME* search_substring(const char* text);

@@ -86,7 +86,7 @@ public:
     virtual void MarkInstalled(bool installed);
     /// The same for one name. Base: nothing.
     virtual void MarkInstalled(const fs::path& path, bool installed);
-    /// 0 not held, 1 held and not installed, 2 held and installed. Base: 0.
+    /// 0: unknown name; 1: known, not installed; 2: known and installed. Base: 0.
     virtual int IsInstalled(const fs::path& path);
     virtual SFsFile* OpenRead(const fs::path& path, FFSOpenFlags::FLAGS flags) = 0;
     /// For a name the source already has.

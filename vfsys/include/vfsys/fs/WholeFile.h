@@ -1,8 +1,7 @@
 #pragma once
-// Whole-file helpers over fs::open: read or write a file in one call (bytes,
-// narrow text, wide text), copy and rename files and folders, rotate backup
-// copies, and the sampled checksum that stored file checksums are compared
-// with. None of them is atomic with respect to other threads.
+// Whole-file helpers over fs::open: one-call reads and writes (bytes, narrow
+// or wide text), copies and renames of files and folders, backup rotation,
+// and the sampled checksum used for data-file checks. None of them is atomic with respect to other threads.
 //
 // Every read and write is checked: a short read or write is a failure, and
 // the copies and the backup rotation remove or replace an original only after

@@ -1,9 +1,8 @@
 #pragma once
 // Entry functions through which every module reads a keyword script. Each
 // makes a reader, reads the script, destroys the reader and returns the first
-// keyword of the tree (owned by the caller, who deletes it), or null: nothing
-// to read (an empty script, a missing file) or a failed reading, which is
-// logged in category "CTCParse". A returned tree is always complete.
+// keyword of the tree (the caller deletes it). Null means the script was
+// empty or missing, or reading failed (logged in category "CTCParse"). A returned tree is always complete.
 //
 // A declaration text ("!Rule(i, i)\n!Method(i)") is read as if it stood on
 // its own lines in front of the script; errors then name the script's file,

@@ -10,8 +10,8 @@
 //
 // Most callers never see CTCParse: they use the Parser_GetTree* entry
 // functions (vfsys/script/ParserWrapper.h), walk the tree and delete its first
-// keyword. A reader is used by one thread at a time and takes no lock; readers
-// on different threads are independent.
+// keyword. A reader has no lock: keep each on one thread; separate readers
+// share nothing.
 //
 // Limits that keep hostile scripts harmless: a word is at most 99 characters,
 // blocks nest at most TCPARSE_MAX_NESTING deep, includes at most
@@ -134,8 +134,7 @@ struct VFSYS_API CTCPARSE_KEYWORD {
     uint32_t GetHash();
     /// The narrow text of parameter `index` when it exists and is a string.
     const char* GetStringParam(int index) const;
-    /// The value of the second parameter when it exists and is a vec4, else
-    /// the zero vec4.
+    /// Parameter 1 as a vec4; zero if absent or of another type.
     STCParseVec4 GetVec4Param() const;
     /// Parameter `index`, or null.
     const CTCPARSE_PARAM* GetParam(int index) const;

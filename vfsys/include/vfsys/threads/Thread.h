@@ -1,7 +1,7 @@
 #pragma once
-// Named threads: every engine thread is started through sp_thread::run_thread,
-// which hands the new thread the thread-group index of its creator and returns
-// only once the thread runs. The process keeps a list of the live threads
+// Named threads: engine threads start through sp_thread::run_thread. The
+// child inherits its creator's thread-group index, and the call returns once
+// the child is running. The process keeps a list of the live threads
 // (the main thread's record included); it is changed under a lock, so threads
 // may be started and closed from any thread.
 //
@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-/// One started thread, owned by the caller (usually a member of the object
-/// that owns the thread). Not copyable: the live-thread list points at it.
+/// A started thread; typically a member of whatever object runs it. Not
+/// copyable: the live-thread list points at it.
 class VFSYS_API sp_thread {
 public:
     /// The thread's body: the argument given to run_thread and the thread's

@@ -31,8 +31,8 @@ struct SGameAddress {
   uint64_t m_LobbyId = 0;
   uint64_t m_SteamId = 0;
 
-  /// Empty when the address, the platform data and the three reserved words
-  /// are all zero (port and Steam id are not looked at).
+  /// True when address, platform data and reserved words are zero; port
+  /// and Steam id do not count.
   bool IsEmpty() const {
     if (m_Ip != 0 || m_Reserved[0] != 0 || m_Reserved[1] != 0 || m_Reserved[2] != 0) return false;
     for (uint8_t b : m_PlatformData)

@@ -1,7 +1,6 @@
 #pragma once
-// Software depth rasteriser of the occlusion test: occluder triangles, already
-// in the pixel coordinates of a small depth buffer, are drawn keeping the
-// nearest (smallest) depth per pixel. Stateless; calls on different buffers
+// Software depth rasteriser of the occlusion test. Occluder triangles come in
+// buffer pixel space; each pixel keeps its smallest (nearest) depth. Stateless; calls on different buffers
 // are independent. Buffers are width x height floats, row after row, and
 // should start on a 16-byte boundary (the reductions and the merge then run
 // four lanes at a time with aligned loads).

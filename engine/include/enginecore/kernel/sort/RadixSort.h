@@ -1,7 +1,6 @@
 #pragma once
-// Stable least-significant-digit radix sorts of 16-byte records by an unsigned
-// key at the start of the record; the rest of the record is carried along.
-// Records with equal keys keep their input order.
+// Stable LSD radix sorts of 16-byte records keyed by their leading unsigned
+// field; the payload travels with the key and ties keep input order.
 #include "enginecore/Export.h"
 
 #include <cstdint>

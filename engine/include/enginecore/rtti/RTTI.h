@@ -13,8 +13,8 @@
 //
 // Walking up a chain (always through GetBaseClass(start)): go to the base
 // class when there is one. A script class with no base hands over to the
-// engine class of the walk's first class; an engine class with no base is
-// the last one visited.
+// engine class of the walk's first class; walks end at an engine class
+// without a base.
 //
 // The description owns its field objects; methods, interfaces and the
 // factory are not owned. Not synchronised: descriptions are built and linked

@@ -8,7 +8,7 @@
 // script maps the class registered first; the lists keep every class. Name
 // keys compare byte by byte.
 //
-// Start-up (after the game library registered its classes) links the
+// Once the game library has added its classes, start-up links the
 // registry once, in the order of LinkRegisteredClasses; look-ups that miss
 // log at DEBG in "RTTI" and return null. The registry does not own the
 // descriptions; Clear deletes their field objects at shut-down.

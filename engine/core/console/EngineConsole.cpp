@@ -127,6 +127,7 @@ void CEngineConsole::Shutdown()
             delete group;
         m_Groups.clear();
         m_Registry.clear();
+        m_NameIndex.clear();
         m_CurrentGroup = nullptr;
     }
     FreeCommands();
@@ -157,6 +158,42 @@ ksl::pair<CVariableGroup*, CVariableGroup*> CEngineConsole::PushGroup(const char
     }
     m_CurrentGroup = named;
     return ksl::pair<CVariableGroup*, CVariableGroup*>(previous, named);
+}
+
+void CEngineConsole::IndexVariable(IVariable* variable)
+{
+    if (variable != nullptr && variable->IsVariable())
+        m_NameIndex[variable->GetName()].push_back(variable);
+}
+
+void CEngineConsole::UnindexVariable(IVariable* variable)
+{
+    if (variable == nullptr || !variable->IsVariable())
+        return;
+    const auto it = m_NameIndex.find(variable->GetName());
+    if (it == m_NameIndex.end())
+        return;
+    for (uint32_t i = it->second.size(); i-- > 0;)
+        if (it->second[i] == variable)
+            it->second.erase(it->second.begin() + i);
+    if (it->second.empty())
+        m_NameIndex.erase(it);
+}
+
+IVariable* CEngineConsole::LookUpVariable(const char* name) const
+{
+    const auto it = m_NameIndex.find(name);
+    if (it == m_NameIndex.end())
+        return nullptr;
+    const ksl::vector<IVariable*>& candidates = it->second;
+    if (candidates.size() == 1)
+        return candidates[0];
+    // The same name in several places: the first in group-list order wins.
+    for (const CVariableGroup* group : m_Groups)
+        for (IVariable* v : group->GetVariables())
+            if (candidates.find(v) != candidates.npos)
+                return v;
+    return nullptr;
 }
 
 CVariableGroup* CEngineConsole::FindGroup(const char* name) const

@@ -190,7 +190,7 @@ void CVariable::Init(const char* name, int32_t type, const char* defaultText, bo
     if (resetEachFrame)
         m_Flags |= EVarFlags::RESET_EACH_FRAME;
     m_Type = type;
-    console::CopyBounded(m_Name, name, NAME_SIZE);
+    Rename(name);
     console::CopyBounded(m_DefaultText, defaultText, NAME_SIZE);
     SetVariableFromText(m_Type, &m_Value, m_DefaultText);
     if (m_Type == EVarType::STRING && m_Value != nullptr)
@@ -213,6 +213,23 @@ void CVariable::Init(const char* name, int32_t type, const char* defaultText, bo
     JoinCurrentGroup(show);
 }
 
+void CVariable::Rename(const char* name)
+{
+    CEngineConsole* console = GetEngineConsole();
+    if (console == nullptr || m_Group == nullptr) {
+        console::CopyBounded(m_Name, name, NAME_SIZE);
+        return;
+    }
+    // A listed variable is indexed under its name: re-index it.
+    std::lock_guard<std::recursive_mutex> lock(console->GetStatisticsLock());
+    const bool listed = m_Group->HasVariable(this);
+    if (listed)
+        console->UnindexVariable(this);
+    console::CopyBounded(m_Name, name, NAME_SIZE);
+    if (listed)
+        console->IndexVariable(this);
+}
+
 void CVariable::JoinCurrentGroup(bool show)
 {
     if (m_Group == nullptr)
@@ -233,7 +250,7 @@ void CVariable::BindExternalFloat(float* storage)
     m_Flags &= ~uint32_t(EVarFlags::RESET_EACH_FRAME);
     m_Flags |= EVarFlags::BORROWED;
     m_Type = EVarType::FLOAT;
-    console::CopyBounded(m_Name, "InputMouseAxis", NAME_SIZE);
+    Rename("InputMouseAxis");
     console::CopyBounded(m_DefaultText, "no default", NAME_SIZE);
     m_Value = storage;
     CVariableGroup* previous = m_Group;
@@ -580,7 +597,11 @@ IVariable* FindVariableInGroup(const char* group, const char* name)
 
 IVariable* FindVariable(const char* name)
 {
-    return FindVariableInGroup(nullptr, name);
+    CEngineConsole* console = GetEngineConsole();
+    if (console == nullptr || name == nullptr)
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(console->GetStatisticsLock());
+    return console->LookUpVariable(name);
 }
 
 CVariable* FindOrCreateStatVariable(int32_t type, const char* group, const char* name, bool graph)

@@ -74,6 +74,7 @@ bool CVariableGroup::AddVariable(IVariable* variable)
     std::lock_guard<std::recursive_mutex> lock(console->GetStatisticsLock());
     m_Variables.push_back(variable);
     RegisterVariablePointer(variable);
+    console->IndexVariable(variable);
     return true;
 }
 
@@ -85,6 +86,8 @@ void CVariableGroup::RemoveVariable(IVariable* variable)
         return;
     }
     std::lock_guard<std::recursive_mutex> lock(console->GetStatisticsLock());
+    if (HasVariable(variable))
+        console->UnindexVariable(variable);
     RemoveAll(m_Variables, variable);
     UnregisterVariablePointer(variable);
 }

@@ -21,6 +21,8 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 class IVariable;
 class CVariableGroup;
@@ -102,6 +104,14 @@ public:
     int32_t TakeNextGroupId() { return m_NextGroupId++; }
     ksl::set<IVariable*>& GetRegistry() { return m_Registry; }
 
+    /// The name index of listed real variables, so that a lookup by name does
+    /// not walk every group. The caller holds the statistics lock.
+    void IndexVariable(IVariable* variable);
+    void UnindexVariable(IVariable* variable);
+    /// The first real variable of that name in group-list order; the caller
+    /// holds the statistics lock.
+    IVariable* LookUpVariable(const char* name) const;
+
 private:
     void ExecuteCommand(const SConsoleCommand& command, char** tokens, uint32_t tokenCount, bool& result);
     void FreeCommands();
@@ -110,6 +120,7 @@ private:
     std::atomic<bool> m_FreezeRequested{false};
     ksl::vector<SConsoleCommand*> m_Commands{EMem::ENGINE};
     ksl::set<IVariable*> m_Registry{EMem::ENGINE};
+    std::unordered_map<std::string, ksl::vector<IVariable*>> m_NameIndex;
     ksl::vector<CVariableGroup*> m_Groups{EMem::ENGINE};
     CVariableGroup* m_CurrentGroup = nullptr;
     int32_t m_NextGroupId = 1;

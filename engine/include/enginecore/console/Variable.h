@@ -143,6 +143,7 @@ private:
     friend class CVariableAlias;
 
     void FreeValue();
+    void Rename(const char* name);
     void SetStringCapacity(uint32_t characters);
     void JoinCurrentGroup(bool show);
 

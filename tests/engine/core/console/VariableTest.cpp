@@ -274,3 +274,19 @@ TEST_F(ConsoleTest, EditorWrapper)
     delete ei;
     delete es;
 }
+
+TEST_F(ConsoleTest, RenamedVariableIsFoundUnderItsNewName)
+{
+    PushVariableGroup("Names", 0);
+    CVariable v;
+    v.Init("before", EVarType::INT, "1", true, false, false);
+    ASSERT_EQ(FindVariable("before"), &v);
+    v.Init("after", EVarType::INT, "2", true, false, false);
+    EXPECT_EQ(FindVariable("before"), nullptr);
+    EXPECT_EQ(FindVariable("after"), &v);
+    // Still listed once, in its place.
+    EXPECT_EQ(v.GetGroup()->GetVariables().size(), 1u);
+    v.BindExternalFloat(nullptr);
+    EXPECT_EQ(FindVariable("after"), nullptr);
+    EXPECT_EQ(FindVariable("InputMouseAxis"), &v);
+}

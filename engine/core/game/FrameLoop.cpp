@@ -257,7 +257,7 @@ uint32_t CFrameLoop::RunSimulationSteps()
 
 void CFrameLoop::RunSimulationStep()
 {
-    ++m_UpdatedFrames;
+    m_UpdatedFrames.fetch_add(1, std::memory_order_relaxed);
     // The gameplay video recorder updates here once it exists.
     if (m_ResetLevelTimers)
         m_ResetLevelTimers = false; // the levels' timers are reset here once levels exist

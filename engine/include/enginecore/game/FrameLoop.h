@@ -86,7 +86,8 @@ public:
     /// The time of the last simulation step in ms (0: not started).
     int64_t GetLastStepTimeMs() const { return m_LastStepTimeMs; }
     void SetLastStepTimeMs(int64_t ms) { m_LastStepTimeMs = ms; }
-    uint32_t GetUpdatedFrames() const { return m_UpdatedFrames; }
+    /// Simulation steps run; may be read while a job runs.
+    uint32_t GetUpdatedFrames() const { return m_UpdatedFrames.load(std::memory_order_relaxed); }
     uint32_t GetRenderedFrames() const { return m_RenderedFrames; }
     uint32_t GetFrameCount() const { return m_FrameCount; }
 
@@ -131,7 +132,7 @@ private:
     bool m_QuitPosted = false;
     int32_t m_KeepRunning = 1;
     int64_t m_LastStepTimeMs = 0;
-    uint32_t m_UpdatedFrames = 0;
+    std::atomic<uint32_t> m_UpdatedFrames{0};
     uint32_t m_RenderedFrames = 0;
     uint32_t m_FrameCount = 0;
 

@@ -37,6 +37,20 @@ CVariableGroup* GroupForNewVariable(CEngineConsole* console)
     return group;
 }
 
+/// Takes a variable or alias off a group it is leaving, graph included, so
+/// that the group keeps no pointer to it.
+void LeaveGroup(CVariableGroup* group, IVariable* variable, SVariableGraph*& graph)
+{
+    if (group == nullptr)
+        return;
+    if (graph != nullptr)
+        group->RemoveGraph(graph);
+    delete graph;
+    graph = nullptr;
+    group->Hide(variable);
+    group->RemoveVariable(variable);
+}
+
 float ReadFloat(const char* text)
 {
     while (*text == ' ' || *text == '\t')
@@ -200,14 +214,8 @@ void CVariable::Init(const char* name, int32_t type, const char* defaultText, bo
     m_Group = GroupForNewVariable(GetEngineConsole());
     // A second Init in another group must not leave this variable listed in
     // the first one: that list would point at it after it is freed.
-    if (previous != nullptr && previous != m_Group) {
-        if (m_Graph != nullptr)
-            previous->RemoveGraph(m_Graph);
-        delete m_Graph;
-        m_Graph = nullptr;
-        previous->Hide(this);
-        previous->RemoveVariable(this);
-    }
+    if (previous != m_Group)
+        LeaveGroup(previous, this, m_Graph);
     m_GraphRequested = graph;
     EnableGraph(graph);
     JoinCurrentGroup(show);
@@ -255,10 +263,8 @@ void CVariable::BindExternalFloat(float* storage)
     m_Value = storage;
     CVariableGroup* previous = m_Group;
     m_Group = GroupForNewVariable(GetEngineConsole());
-    if (previous != nullptr && previous != m_Group) {
-        previous->Hide(this);
-        previous->RemoveVariable(this);
-    }
+    if (previous != m_Group)
+        LeaveGroup(previous, this, m_Graph);
     m_GraphRequested = false;
     EnableGraph(false);
     JoinCurrentGroup(true);
@@ -307,19 +313,42 @@ void CVariable::SetFromText(const char* text)
         SetStringCapacity(m_Value != nullptr ? uint32_t(std::strlen(static_cast<const char*>(m_Value))) : 0);
 }
 
+namespace {
+
+/// The value as T when the variable has that type and a value, else 0.
+template <class T>
+T ReadTyped(int32_t type, int32_t wanted, const void* value)
+{
+    return (type == wanted && value != nullptr) ? *static_cast<const T*>(value) : T(0);
+}
+
+/// Stores a T when the variable has that type, allocating the storage first.
+template <class T>
+void WriteTyped(int32_t type, int32_t wanted, void*& value, T v)
+{
+    if (type != wanted)
+        return;
+    if (value == nullptr)
+        value = AllocValue(sizeof(T));
+    if (value != nullptr)
+        *static_cast<T*>(value) = v;
+}
+
+} // namespace
+
 int32_t CVariable::GetInt() const
 {
-    return (m_Type == EVarType::INT && m_Value != nullptr) ? *static_cast<const int32_t*>(m_Value) : 0;
+    return ReadTyped<int32_t>(m_Type, EVarType::INT, m_Value);
 }
 
 float CVariable::GetFloat() const
 {
-    return (m_Type == EVarType::FLOAT && m_Value != nullptr) ? *static_cast<const float*>(m_Value) : 0.0f;
+    return ReadTyped<float>(m_Type, EVarType::FLOAT, m_Value);
 }
 
 int64_t CVariable::GetInt64() const
 {
-    return (m_Type == EVarType::INT64 && m_Value != nullptr) ? *static_cast<const int64_t*>(m_Value) : 0;
+    return ReadTyped<int64_t>(m_Type, EVarType::INT64, m_Value);
 }
 
 const char* CVariable::GetString() const
@@ -329,32 +358,17 @@ const char* CVariable::GetString() const
 
 void CVariable::SetInt(int32_t value)
 {
-    if (m_Type != EVarType::INT)
-        return;
-    if (m_Value == nullptr)
-        m_Value = AllocValue(sizeof(int32_t));
-    if (m_Value != nullptr)
-        *static_cast<int32_t*>(m_Value) = value;
+    WriteTyped(m_Type, EVarType::INT, m_Value, value);
 }
 
 void CVariable::SetFloat(float value)
 {
-    if (m_Type != EVarType::FLOAT)
-        return;
-    if (m_Value == nullptr)
-        m_Value = AllocValue(sizeof(float));
-    if (m_Value != nullptr)
-        *static_cast<float*>(m_Value) = value;
+    WriteTyped(m_Type, EVarType::FLOAT, m_Value, value);
 }
 
 void CVariable::SetInt64(int64_t value)
 {
-    if (m_Type != EVarType::INT64)
-        return;
-    if (m_Value == nullptr)
-        m_Value = AllocValue(sizeof(int64_t));
-    if (m_Value != nullptr)
-        *static_cast<int64_t*>(m_Value) = value;
+    WriteTyped(m_Type, EVarType::INT64, m_Value, value);
 }
 
 void CVariable::SetThreshold(uint32_t index, float value, bool atOrAbove)
@@ -470,14 +484,8 @@ void CVariableAlias::Bind(IVariable* target)
     CEngineConsole* console = GetEngineConsole();
     CVariableGroup* previous = m_Group;
     m_Group = GroupForNewVariable(console);
-    if (previous != nullptr && previous != m_Group) {
-        if (m_Graph != nullptr)
-            previous->RemoveGraph(m_Graph);
-        delete m_Graph;
-        m_Graph = nullptr;
-        previous->Hide(this);
-        previous->RemoveVariable(this);
-    }
+    if (previous != m_Group)
+        LeaveGroup(previous, this, m_Graph);
     m_GraphRequested = true;
     EnableGraph(true);
     if (m_Group == nullptr)

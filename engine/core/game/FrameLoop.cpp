@@ -1,5 +1,6 @@
-// One engine frame: the pre-frame update, the hand-off of the simulation job,
-// the fixed-step catch-up and the order of one simulation step.
+// The frame sequence: preparing a frame on the main thread, passing the
+// simulation to a worker (or running it here), catching up on fixed steps and
+// the order in which one step updates the game.
 #include "enginecore/game/FrameLoop.h"
 
 #include "enginecore/kernel/JobManager.h"

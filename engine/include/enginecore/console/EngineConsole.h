@@ -3,7 +3,7 @@
 // groups with the registry of listed variables and the statistics lock, the
 // frozen-statistics state, and the execution of one console line.
 //
-// One console lives for the whole run of the engine library: created by the
+// There is one console per process, from library start-up to unload: created by the
 // engine's registration (EngineRegisterAll) and published through
 // GetEngineConsole(); every variable and group operation works on that one
 // and answers as "nothing listed" while there is none. Its input line,

@@ -1,6 +1,6 @@
 #pragma once
-// Console variables: named, typed values that developers read and set by
-// name through the console and that the statistics pages display.
+// Console variables: typed values with a name, which a developer can look at
+// or change from the console, and which the statistics pages list.
 //
 // Every variable implements IVariable. CVariable owns its value (or borrows
 // the owner's storage); CVariableAlias shows another variable under a second
@@ -208,11 +208,11 @@ class ENGINE_API CVariableEditor {
 public:
     explicit CVariableEditor(CVariable* variable) : m_Variable(variable) {}
     virtual ~CVariableEditor() = default;
-    /// The value when the type is int, else 0.
+    /// An int variable's value; 0 for other types.
     virtual int32_t GetIntValue() const;
-    /// The value when the type is float, else 0.
+    /// A float variable's value; 0 for other types.
     virtual float GetFloatValue() const;
-    /// A copy of the value when the type is string, else empty.
+    /// A new copy of a string variable's text; empty for other types.
     virtual ksl::string_base<char>* GetTextValue() const;
 
     /// A new wrapper; the caller deletes it.

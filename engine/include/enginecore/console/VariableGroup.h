@@ -1,16 +1,16 @@
 #pragma once
-// Statistics groups: named pages of console variables ("Terrain",
-// "collisions", ...). A subsystem makes its group current with
-// PushVariableGroup, initialises its variables (they join the current group)
-// and makes the previous group current again. A group also keeps the graphs
-// of its variables (a rolling history of 1280 samples each, coloured from a
-// fixed palette) and the variables whose alarm fired.
+// Statistics groups: one console page of variables per subsystem ("Terrain",
+// "collisions", ...). Publishing statistics goes: PushVariableGroup, Init
+// each variable (Init lists it in whichever group is current), then
+// PopVariableGroup with the group that was current before. Each group also
+// owns the history graphs of its variables (1280 samples, palette colours by
+// list position) and remembers which variables raised an alarm.
 //
 // Groups belong to the engine console and live until its shut-down. Their
-// lists and the console's registry change under the statistics lock; the
-// current group is set without it by start-up and loading code, one thread at
-// a time. The per-frame reset, the graph update and the dump read the lists
-// without the lock.
+// lists and the console's registry change under the statistics lock, which
+// the per-frame reset and the dump hold as well; a graph update touches only
+// its own record. The current group is switched without the lock: only
+// start-up and loading code switch it, never two threads at once.
 #include "enginecore/Export.h"
 
 #include "ksl/pair.h"

@@ -1,10 +1,10 @@
 #pragma once
 // One engine frame and the simulation job it hands to the job manager.
 //
-// A frame (OnPaint) begins job phase 98 when no simulation job is in flight,
-// runs the pre-frame update on the main context (level activation, the copy
-// of the simulation frame data into the render copies), hands the
-// simulation over as one job (queued to a worker when frames are pipelined,
+// A frame (OnPaint) does its main-thread preparation only while no
+// simulation job is out: job phase 98, newly loaded levels made active,
+// frame data copied from the simulation side to the render side. It then
+// passes the simulation on as one job (queued to a worker when frames are pipelined,
 // run at once otherwise or when no worker could take it), re-checks the
 // workers and renders the previous state, ending in job phase 100. The job
 // runs zero or more fixed steps (catching up at most 100 per frame) or one
@@ -83,7 +83,7 @@ public:
     bool IsQuitPosted() const { return m_QuitPosted; }
     bool IsSimulationRunning() const { return m_SimulationJobRunning.load(std::memory_order_acquire); }
 
-    /// The time of the last simulation step in ms (0: not started).
+    /// When the steps last ran, in clock ms; 0 until the first job.
     int64_t GetLastStepTimeMs() const { return m_LastStepTimeMs; }
     void SetLastStepTimeMs(int64_t ms) { m_LastStepTimeMs = ms; }
     /// Simulation steps run; may be read while a job runs.

@@ -1,7 +1,7 @@
 #pragma once
-// The engine services that the game object creates at initialisation and
-// tears down, in a fixed order, when the game ends: the job manager with the
-// engine's task kinds and the time manager, plus the exit statistics.
+// What the game object starts while it initialises and stops, step by step
+// in a set order, at the end of the game: so far the job manager (with the
+// engine's record types) and the time manager; also the exit statistics.
 //
 // Services of subsystems that are not part of the engine yet (profiler,
 // counters, streamer, renderer, ...) are held as null and every step that

@@ -1,7 +1,7 @@
 #pragma once
-// The game's levels as the frame sees them: the active levels in update
-// order, the levels waiting to become active at the next pre-frame update,
-// and the level being updated right now. Levels are only pointers here; their
+// The game's levels as the frame sees them: those running (in the order they
+// update), those loaded and queued to start running when the next frame is
+// prepared, and the one whose update is under way. Levels are only pointers here; their
 // hooks (activation, render preparation, deactivation) join when levels do.
 //
 // Changed on the main thread between frames (pending list, activation) and
@@ -30,8 +30,8 @@ public:
     const ksl::vector<ILevel*>& GetLevels() const { return m_Levels; }
     const ksl::vector<ILevel*>& GetPendingLevels() const { return m_PendingLevels; }
 
-    /// The capacity the level vectors grow to when `needed` levels must fit:
-    /// capacity x 10 / 8 + 16, rounded down to a multiple of 16, at least `needed`.
+    /// New capacity of a full level vector: a quarter more plus 16, cut to
+    /// a multiple of 16, but never below `needed`.
     static uint32_t GrownCapacity(uint32_t capacity, uint32_t needed);
 
 private:

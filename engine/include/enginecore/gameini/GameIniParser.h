@@ -1,7 +1,7 @@
 #pragma once
-// The start-up configuration file ("game.ini" by default): which game runs
-// (game class, game library, name and identifiers), memory budgets, the
-// default text locale and a few switches.
+// The start-up configuration file ("game.ini" unless the command line names
+// another): what game to start (its classes, library, title and ids), how
+// much memory it may use, its first text locale and a few on/off settings.
 //
 // The file is a unit of the expression language. Its function "main" holds
 // one call statement per entry: the call's name is the key (letter case
@@ -45,9 +45,9 @@ public:
     /// Keys are stored lower case.
     typedef ksl::map<ksl::string, SEntry> EntryMap;
 
-    /// Reads `path` and applies its entries. A missing file sets nothing. A
-    /// file that cannot be parsed or has no "main" ends the process (FATL
-    /// "EXIT"). `skuName` null: no override block; otherwise the block of
+    /// Reads `path` and applies its entries. Without the file nothing is set.
+    /// A file the expression parser rejects, or one without a "main"
+    /// function, is fatal (FATL "EXIT"). `skuName` null: no override block; otherwise the block of
     /// exactly that name, when there is one. The executable passes "" (the
     /// block named ""), the engine the text of "sku_id" or null without it.
     CGameIniParser(const char* path, const char* skuName);

@@ -1,7 +1,7 @@
 #pragma once
-// A level's clock: follows the time manager's game time with its own
-// smoothing ring, two speed factors, a stop flag and a pause counter. The
-// level's objects read their time from it.
+// A level's clock. It trails the time manager, smoothing the step over the
+// last few steps, scaled by two speed factors; it can be stopped or paused
+// (counted). Everything in the level takes its time from here.
 //
 // Owned by its level; advanced once per simulation step on the simulation
 // thread.

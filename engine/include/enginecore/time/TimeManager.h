@@ -1,6 +1,6 @@
 #pragma once
-// The engine's time manager: turns the system clock, or the fixed simulation
-// step, into the game time in microseconds. One step is limited (a hitch
+// The engine's time manager: makes game time (microseconds) out of either
+// the elapsed system time or a fixed step per update. One step is limited (a hitch
 // does not throw the game forward), a time scale applies to variable steps,
 // and a pending correction bends the corrected game time gradually.
 //

@@ -277,16 +277,23 @@ TEST_F(ConsoleTest, EditorWrapper)
 
 TEST_F(ConsoleTest, RenamedVariableIsFoundUnderItsNewName)
 {
-    PushVariableGroup("Names", 0);
+    const auto names = PushVariableGroup("Names", 0);
     CVariable v;
     v.Init("before", EVarType::INT, "1", true, false, false);
     ASSERT_EQ(FindVariable("before"), &v);
-    v.Init("after", EVarType::INT, "2", true, false, false);
+    v.Init("after", EVarType::INT, "2", true, false, true);
     EXPECT_EQ(FindVariable("before"), nullptr);
     EXPECT_EQ(FindVariable("after"), &v);
     // Still listed once, in its place.
     EXPECT_EQ(v.GetGroup()->GetVariables().size(), 1u);
-    v.BindExternalFloat(nullptr);
+    EXPECT_EQ(names.second->GetGraphs().size(), 1u);
+    // Bound while another group is current: it leaves "Names", graph and all.
+    PopVariableGroup(names.first);
+    float axis = 0.5f;
+    v.BindExternalFloat(&axis);
     EXPECT_EQ(FindVariable("after"), nullptr);
     EXPECT_EQ(FindVariable("InputMouseAxis"), &v);
+    EXPECT_FALSE(names.second->HasVariable(&v));
+    EXPECT_TRUE(names.second->GetGraphs().empty());
+    EXPECT_EQ(v.GetFloat(), 0.5f);
 }

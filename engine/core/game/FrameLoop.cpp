@@ -83,6 +83,16 @@ void CFrameLoop::WaitForSimulation()
     }
 }
 
+uint32_t CFrameLoop::FixedStepForRate(float rate)
+{
+    if (!(rate > 0.0f)) {
+        LOG_FUNC(Log::ELevel::ERRR, "Game", "CFrameLoop::FixedStepForRate", "Step rate %f refused\n", double(rate));
+        return 0;
+    }
+    const float ms = 1000.0f / rate;
+    return ms >= 1.0f ? uint32_t(ms < 3600000.0f ? ms : 3600000.0f) : 1u;
+}
+
 int32_t CFrameLoop::Main()
 {
     OnPaint();

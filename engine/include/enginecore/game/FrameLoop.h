@@ -68,6 +68,10 @@ public:
     /// Fixed step in ms; 0: one variable step per frame.
     void SetFixedStepMs(uint32_t ms) { m_FixedStepMs = ms; }
     uint32_t GetFixedStepMs() const { return m_FixedStepMs; }
+    /// The fixed step for `rate` steps per second (1000 / rate, at least
+    /// 1 ms). A rate of 0 or less, or not a number, is refused (logged) and
+    /// gives 0: one variable step per frame.
+    static uint32_t FixedStepForRate(float rate);
     /// "-benchmark": one variable step per frame whatever the fixed step.
     void SetBenchmark(bool on) { m_Benchmark = on; }
     /// Frame capture (AVI) stops the clock and paces one step per frame;

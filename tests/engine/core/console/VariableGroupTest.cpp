@@ -2,6 +2,8 @@
 // graph sampling.
 #include "ConsoleFixture.h"
 
+#include "vfsys/fs/MemFile.h"
+
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -189,4 +191,29 @@ TEST(ConsoleHelpers, ColourLerpAndFontLines)
         EXPECT_EQ(ColourLerp(c.a, c.b, c.t), c.result) << c.t;
     EXPECT_EQ(FontLinesPerHundredPixels(16.0f), 6);
     EXPECT_EQ(FontLinesPerHundredPixels(0.0f), 0);
+}
+
+TEST_F(ConsoleTest, DumpListsEveryGroupAndVariable)
+{
+    const auto dump = PushVariableGroup("Dump", 0);
+    CVariable f, i, s, w, unset;
+    f.Init("f", EVarType::FLOAT, "0.5", false, false, false);
+    i.Init("i", EVarType::INT, "-3", false, false, false);
+    s.Init("s", EVarType::STRING, "txt", false, false, false);
+    w.Init("w", EVarType::INT64, "12345678901", false, false, false);
+    m_Console->SetFrozen(true);
+    unset.Init("unset", EVarType::INT, "1", false, false, false); // no value: left out
+    m_Console->SetFrozen(false);
+    PopVariableGroup(dump.first);
+
+    char block[512] = {};
+    fs::memfile file;
+    ASSERT_TRUE(file.open_from_memory(EFSMode::WRITE, block, sizeof(block) - 1, false));
+    DumpVariables(&file);
+    const std::string text(block, size_t(file.length()));
+    const size_t tab = text.find('\t');
+    ASSERT_NE(tab, std::string::npos);
+    EXPECT_GT(std::stoll(text.substr(0, tab)), 0);
+    EXPECT_EQ(text.substr(tab + 1),
+              "Console\r\nDefault display\r\nDump\r\nf: 0.500000\r\ni: -3\r\ns: \"txt\"\r\nw: 12345678901\r\n\n");
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -75,6 +76,22 @@ TEST(FrameLoop, FixedStepCatchUp)
         EXPECT_EQ(loop.GetLastStepTimeMs() - 10000, c.lastAdvanceMs);
         EXPECT_EQ(log.Contains("Too many simulations"), c.elapsedMs == 5000);
     }
+}
+
+TEST(FrameLoop, FixedStepFromARate)
+{
+    testsupport::CLogCapture log;
+    const struct {
+        float rate;
+        uint32_t ms;
+    } cases[] = {
+        {30.0f, 33}, {25.0f, 40}, {5000.0f, 1},
+        // Never a division by 0 or less: a variable step instead.
+        {0.0f, 0}, {-30.0f, 0}, {std::nanf(""), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CFrameLoop::FixedStepForRate(c.rate), c.ms) << c.rate;
+    EXPECT_TRUE(log.Contains("Step rate 0.000000 refused"));
 }
 
 TEST(FrameLoop, BacklogIsWorkedOffInLaterFrames)

@@ -6,6 +6,10 @@
 #include "enginecore/game/FrameLoop.h"
 #include "enginecore/game/GameServices.h"
 #include "enginecore/kernel/JobManager.h"
+#include "enginecore/kernel/ThreadContextData.h"
+#include "enginecore/kernel/ThreadContextManager.h"
+#include "enginecore/kernel/ThreadGroupManager.h"
+#include "vfsys/threads/ThreadGlobals.h"
 #include "enginecore/time/TimeManager.h"
 
 #include "ClockSeam.h"
@@ -245,4 +249,46 @@ TEST(FrameLoop, HundredFramesOverTheGameServices)
         services.Shutdown(100, 0);
         EXPECT_TRUE(log.Contains("Updated frames: 100 Rendered frames: 0"));
     }
+}
+
+namespace {
+
+/// Writes its step count into frame data from the simulation step.
+struct CFrameDataClient : IFrameLoopClient {
+    void OnFrame() override { m_Data.Set(m_Data.GetSimulationCopy() + 1); }
+    void OnPostUpdate() override {}
+    CThreadContextData<int> m_Data;
+};
+
+} // namespace
+
+TEST(FrameLoop, PreFrameCopiesSimulationDataToTheRenderSide)
+{
+    const int savedGroup = g_ThreadGroupIndex.Get();
+    CThreadGroupManager groups;
+    g_ThreadGroupManager = &groups;
+    {
+        CThreadContextManager contexts(&groups);
+        g_ThreadContextManager = &contexts;
+        ASSERT_EQ(EnterThreadGroup(&groups), 0);
+        {
+            CJobManager jobs(0);
+            CFrameLoop loop(&jobs, nullptr, &contexts);
+            CFrameDataClient client;
+            loop.SetClient(&client);
+            for (int frame = 1; frame <= 20; ++frame) {
+                loop.OnPaint();
+                loop.WaitForSimulation();
+                // The render side sees what the previous frame's step wrote.
+                EXPECT_EQ(client.m_Data.GetRenderCopy(), frame - 1);
+                EXPECT_EQ(client.m_Data.GetSimulationCopy(), frame);
+            }
+            EXPECT_TRUE(contexts.IsMultithreadedFrame());
+        }
+        LeaveThreadGroup();
+        g_ThreadContextManager = nullptr;
+    }
+    g_ThreadGroupManager = nullptr;
+    CThreadContextManager::SetContextIndex(0);
+    g_ThreadGroupIndex.Set(savedGroup);
 }

@@ -3,6 +3,7 @@
 // the order in which one step updates the game.
 #include "enginecore/game/FrameLoop.h"
 
+#include "enginecore/console/VariableGroup.h"
 #include "enginecore/kernel/JobManager.h"
 #include "enginecore/kernel/ThreadContextManager.h"
 #include "enginecore/kernel/time/FrameTiming.h"
@@ -125,6 +126,8 @@ void CFrameLoop::OnPaint()
 
 void CFrameLoop::RenderFrame()
 {
+    // Per-frame counters start again with each rendered frame.
+    ResetFrameStatistics();
     SFrameTiming& timing = GetFrameTiming();
     timing.AdvancePosition(SFrameTiming::EPosition::RENDER);
     const uint32_t clearRings[] = {RING_RENDER, RING_PREFRAME_AT_RENDER, RING_GPU_TIME, RING_GPU_FIGURE};

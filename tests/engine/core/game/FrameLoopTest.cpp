@@ -161,6 +161,12 @@ TEST(FrameLoop, SimulateZeroSkipsTheGameHooks)
         loop.RunSimulationStep();
         EXPECT_EQ(client.m_Frames, 0);
         EXPECT_EQ(loop.GetUpdatedFrames(), 1u);
+
+        // Each frame starts the per-frame counters again.
+        CVariable counter;
+        counter.Init("frame_counter", EVarType::INT, "5", false, true, false);
+        loop.OnPaint();
+        EXPECT_EQ(counter.GetInt(), 0);
     }
     EngineConsoleDestroy();
 }

@@ -2,6 +2,7 @@
 // here, in dependency order, as the area is built.
 #include "enginecore/EngineRegistration.h"
 
+#include "enginecore/console/EngineConsole.h"
 #include "enginecore/kernel/Validator.h"
 #include "enginecore/rtti/RTTIRegistration.h"
 
@@ -11,10 +12,13 @@ void EngineRegisterAll()
     ValidatorCreateStartup();
     // The class registry and the root class before any area registers classes.
     RTTIRegisterRootClass();
+    // Statistics variables join the console's groups from here on.
+    EngineConsoleCreate();
 }
 
 void EngineUnregisterAll()
 {
+    EngineConsoleDestroy();
     RTTIUnregisterRootClass();
     ValidatorDestroyStartup();
 }

@@ -118,6 +118,14 @@ constexpr uint32_t MAX_NAME_LENGTH = 63;
 /// value as a SHORT_STRING.
 constexpr uint32_t MAX_SHORT_STRING_LEXEME = 64;
 
+/// An expression on the parser's stack: its node (one reference) and the
+/// depth of its tree, counted in nodes from the root to the deepest leaf.
+template <class T>
+struct expr_value {
+    node_expr<T>* m_Node;
+    uint32_t m_Depth;
+};
+
 /// The 64-byte value that comes with each token, and the value of each
 /// grammar symbol on the parser's stack.
 union token_value {
@@ -129,13 +137,13 @@ union token_value {
     variable* m_Var;                ///< BOOL_VAR ... STRING_VAR: one reference for the receiver
     // Values that only the parser puts on its stack; each expression owns
     // one reference, an invocation does not own its statement.
-    node_expr<bool>* m_BoolE;
-    node_expr<int>* m_IntE;
-    node_expr<float>* m_FloatE;
-    node_expr<vec3>* m_Vec3E;
-    node_expr<vec4>* m_Vec4E;
-    node_expr<mtx44>* m_MtxE;
-    node_expr<ksl::string>* m_StringE;
+    expr_value<bool> m_BoolE;
+    expr_value<int> m_IntE;
+    expr_value<float> m_FloatE;
+    expr_value<vec3> m_Vec3E;
+    expr_value<vec4> m_Vec4E;
+    expr_value<mtx44> m_MtxE;
+    expr_value<ksl::string> m_StringE;
     node_function* m_Call;
 };
 static_assert(sizeof(token_value) == 64, "a token value is a 64-byte cell");

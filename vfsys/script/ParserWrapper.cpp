@@ -69,6 +69,18 @@ char16_t* Combine(const char* declarations, const char16_t* wideText, const char
     return out;
 }
 
+// Reads a text that Combine made, handing the buffer to the reader instead
+// of copying it; reports like Parser_GetTreeFromMemory.
+CTCPARSE_KEYWORD* ReadCombined(char16_t* text, uint32_t length, const char* path, void* userData)
+{
+    if (text == nullptr)
+        return nullptr;
+    CTCParse* reader = NewReaderOver(text, length, path, userData);
+    if (reader == nullptr)
+        return nullptr;
+    return ReadAndRelease(reader, "Parser_GetTreeFromMemory", "Cannot parse memory buffer!\n");
+}
+
 } // namespace
 
 CTCPARSE_KEYWORD* Parser_GetTreeFromTextFile(const char* path, int32_t acceptUndeclared)
@@ -98,11 +110,7 @@ CTCPARSE_KEYWORD* Parser_GetTreeFromTextFileDef(const char* path, const char* de
     uint32_t length = 0;
     char16_t* text = Combine(declarations, file, nullptr, WideLength(file), length);
     std::free(file);
-    if (text == nullptr)
-        return nullptr;
-    CTCPARSE_KEYWORD* tree = Parser_GetTreeFromMemory(text, length, path, userData);
-    std::free(text);
-    return tree;
+    return ReadCombined(text, length, path, userData);
 }
 
 CTCPARSE_KEYWORD* Parser_GetTreeFromStringDef(const char* text, const char* declarations)
@@ -111,11 +119,7 @@ CTCPARSE_KEYWORD* Parser_GetTreeFromStringDef(const char* text, const char* decl
         return nullptr;
     uint32_t length = 0;
     char16_t* combined = Combine(declarations, nullptr, text, std::strlen(text), length);
-    if (combined == nullptr)
-        return nullptr;
-    CTCPARSE_KEYWORD* tree = Parser_GetTreeFromMemory(combined, length, nullptr, nullptr);
-    std::free(combined);
-    return tree;
+    return ReadCombined(combined, length, nullptr, nullptr);
 }
 
 CTCPARSE_KEYWORD* Parser_GetTreeFromScriptFile(const char* path, const char* declarations)

@@ -47,22 +47,16 @@ CTCParse::CTCParse(bool debug, const char* path, void* userData, bool acceptUnde
     char16_t* text = path != nullptr ? fs::load_wide_string(path) : nullptr;
     const uint32_t length = WideLength(text);
     // The reader reads the text with a line break appended, so that a last
-    // line without one reads like any other; the scratch buffer must hold a
-    // whole quoted string, so it is as long as the text.
+    // line without one reads like any other.
     if (text != nullptr && length <= 0x7FFFFFF0u) {
         const size_t bytes = (static_cast<size_t>(length) + 3) * sizeof(char16_t);
         if (char16_t* grown = static_cast<char16_t*>(std::realloc(text, bytes))) {
             m_Text = grown;
             text = nullptr;
-            m_Scratch = static_cast<char16_t*>(std::malloc(bytes));
         }
     }
     std::free(text);
-    if (m_Text == nullptr || m_Scratch == nullptr) {
-        std::free(m_Text);
-        std::free(m_Scratch);
-        m_Text = nullptr;
-        m_Scratch = nullptr;
+    if (m_Text == nullptr) {
         if (LogEnabled(Log::ELevel::WARN))
             LogLine(Log::ELevel::WARN, LOG_SOURCE, __LINE__, "Cannot open %s\n", path != nullptr ? path : "(null)");
         return;
@@ -81,18 +75,47 @@ CTCParse::CTCParse(const char16_t* text, uint32_t length, const char* path, void
     if (text == nullptr || length > 0x7FFFFFF0u)
         length = 0;
     m_Text = static_cast<char16_t*>(std::malloc((static_cast<size_t>(length) + 1) * sizeof(char16_t)));
-    m_Scratch = static_cast<char16_t*>(std::malloc((static_cast<size_t>(length) + 1) * sizeof(char16_t)));
-    if (m_Text == nullptr || m_Scratch == nullptr) {
-        std::free(m_Text);
-        std::free(m_Scratch);
-        m_Text = nullptr;
-        m_Scratch = nullptr;
+    if (m_Text == nullptr)
         return;
-    }
     if (length != 0)
         std::memcpy(m_Text, text, static_cast<size_t>(length) * sizeof(char16_t));
     m_Text[length] = 0;
     m_Size = length;
+}
+
+CTCParse::CTCParse(char16_t* text, uint32_t length, const char* path, void* userData, SAdopt)
+    : m_ConstMap(new SConstMap), m_UserData(userData)
+{
+    if (path != nullptr)
+        SetPath(path);
+    m_Text = text;
+    m_Size = text != nullptr ? length : 0;
+}
+
+CTCParse* TCParseDetail::NewReaderOver(char16_t* text, uint32_t length, const char* path, void* userData)
+{
+    if (text == nullptr || length > 0x7FFFFFF0u) {
+        std::free(text);
+        return nullptr;
+    }
+    return new CTCParse(text, length, path, userData, CTCParse::SAdopt{});
+}
+
+bool CTCParse::ReserveScratch(uint32_t count)
+{
+    if (count <= m_ScratchSize)
+        return true;
+    // Doubling from a line's worth: a quoted string grows it a few times at
+    // most, and no longer than the text it came from.
+    uint64_t size = m_ScratchSize != 0 ? m_ScratchSize : 256;
+    while (size < count)
+        size *= 2;
+    char16_t* grown = static_cast<char16_t*>(std::realloc(m_Scratch, static_cast<size_t>(size) * sizeof(char16_t)));
+    if (grown == nullptr)
+        return false;
+    m_Scratch = grown;
+    m_ScratchSize = static_cast<uint32_t>(size < 0xFFFFFFFFu ? size : 0xFFFFFFFFu);
+    return true;
 }
 
 CTCParse::~CTCParse()

@@ -346,10 +346,14 @@ CTCPARSE_STRING* CTCParse::ReadString(int32_t& error)
         return new CTCPARSE_STRING(buffer, name);
     }
     if (c == u'"') {
-        // Every stored character consumes at least one character of the
-        // text, so the scratch buffer (as long as the text) cannot overflow.
         uint32_t n = 0;
         for (;;) {
+            // At most two characters and the terminator go in per turn.
+            if (n + 3 > m_ScratchSize && !ReserveScratch(n + 3)) {
+                Error("string too long");
+                error = 1;
+                return nullptr;
+            }
             c = GetChar();
             if (c == END) {
                 Error("expected ending \"");
@@ -447,6 +451,10 @@ CTCPARSE_STRING* CTCParse::TryString()
     uint32_t n = 0;
     bool stopped = false;
     for (;;) {
+        if (n + 2 > m_ScratchSize && !ReserveScratch(n + 2)) {
+            TCPARSE_RESTORE();
+            return nullptr;
+        }
         const char16_t c = GetChar();
         if (c == END && m_ReadPastEnd) {
             // No closing quote: not a string; the other readers may try.

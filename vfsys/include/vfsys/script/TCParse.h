@@ -19,11 +19,20 @@
 // being read.
 #include "vfsys/Export.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 class CTCParse;
 struct SConstMap;
+
+namespace TCParseDetail {
+/// A reader over a wide text that the reader takes over (no copy): `text`
+/// holds `length` characters and a terminating zero and was allocated with
+/// malloc; it is freed with the reader, or at once when no reader can be
+/// made (null then).
+CTCParse* NewReaderOver(char16_t* text, uint32_t length, const char* path, void* userData);
+} // namespace TCParseDetail
 
 /// Components of a vec3 and vec4 value as the script reader stores them.
 struct STCParseVec3 {
@@ -62,6 +71,11 @@ struct VFSYS_API CTCPARSE_PARAM {
 
     CTCPARSE_PARAM(int32_t type, const char* varName, char component);
     virtual ~CTCPARSE_PARAM();
+
+    /// Records come from the chunks of the script-tree memory (freed record by
+    /// record, on any thread); `new` and `delete` are used as for any class.
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
 
     /// A copy of this record alone (its value and variable name; the component
     /// becomes 0; no successor).
@@ -124,6 +138,9 @@ struct VFSYS_API CTCPARSE_KEYWORD {
     uint32_t m_Hash = 0xFFFFFFFFu;
 
     CTCPARSE_KEYWORD() = default;
+    /// From the script-tree memory, like the value records.
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
     /// Writes the chain that starts here, with every child chain, in the
     /// compiled form to a stream opened for binary writing; false when a write
     /// failed.
@@ -241,6 +258,13 @@ public:
     CTCParse& operator=(const CTCParse&) = delete;
 
 private:
+    friend CTCParse* TCParseDetail::NewReaderOver(char16_t*, uint32_t, const char*, void*);
+    struct SAdopt {};
+    CTCParse(char16_t* text, uint32_t length, const char* path, void* userData, SAdopt);
+    /// Room for `count` characters in the scratch buffer (grown on demand);
+    /// false when memory cannot be had.
+    bool ReserveScratch(uint32_t count);
+
     void SetPath(const char* path);
     bool IsBeingRead(const char* path) const;
     int ReadVarName(char* name, int32_t& error);
@@ -261,6 +285,7 @@ private:
     char m_FileName[FILENAME_SIZE] = {};
     char16_t* m_Text = nullptr;
     char16_t* m_Scratch = nullptr;
+    uint32_t m_ScratchSize = 0;
     uint32_t m_Size = 0;
     uint32_t m_Position = 0;
     int32_t m_Line = 1;

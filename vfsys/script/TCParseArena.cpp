@@ -1,0 +1,106 @@
+// Memory of the keyword and value records of script trees.
+//
+// A script of some megabytes makes hundreds of thousands of small records,
+// and the whole tree is freed at once soon after. Records are cut from 64 KiB
+// chunks that the allocating thread fills in order; each record starts with
+// the address of its chunk, and a chunk goes back to the heap when its last
+// record is deleted, on whichever thread. While a thread still fills a chunk,
+// the chunk's count holds a large bias instead of the records cut so far, so
+// an allocation costs no atomic operation; the bias is exchanged for the true
+// number when the thread moves on to a new chunk.
+#include "vfsys/script/TCParse.h"
+
+#include "ksl/heap.h"
+
+#include <atomic>
+#include <cstdint>
+#include <new>
+
+namespace {
+
+constexpr size_t CHUNK_SIZE = 64 * 1024;
+constexpr size_t HEADER_SIZE = 16; // keeps records 16-byte aligned
+constexpr size_t LARGEST_RECORD = 2048;
+constexpr uint64_t OPEN_BIAS = uint64_t(1) << 40;
+
+/// A chunk: this count, then the records from 16 bytes in.
+struct SChunk {
+    std::atomic<uint64_t> m_Live;
+    unsigned char* Bytes() { return reinterpret_cast<unsigned char*>(this) + BYTES_OFFSET; }
+    static constexpr size_t BYTES_OFFSET = 16;
+};
+constexpr size_t BYTES_OFFSET = SChunk::BYTES_OFFSET;
+
+SChunk* NewChunk(size_t size, uint64_t live)
+{
+    // heap_alloc ends the process with a clear message when memory is out.
+    void* memory = ksl::heap_alloc(size);
+    return new (memory) SChunk{std::atomic<uint64_t>(live)};
+}
+
+void Release(SChunk* chunk, uint64_t count)
+{
+    if (chunk->m_Live.fetch_sub(count, std::memory_order_acq_rel) == count) {
+        chunk->~SChunk();
+        ksl::heap_free(chunk);
+    }
+}
+
+/// The chunk a thread is filling.
+struct SFilling {
+    SChunk* m_Chunk = nullptr;
+    size_t m_Used = 0;
+    uint64_t m_Cut = 0;
+
+    /// Hands the chunk over to its records: the bias becomes their number.
+    void Close()
+    {
+        if (m_Chunk == nullptr)
+            return;
+        SChunk* chunk = m_Chunk;
+        m_Chunk = nullptr;
+        Release(chunk, OPEN_BIAS - m_Cut);
+    }
+    ~SFilling() { Close(); }
+};
+
+thread_local SFilling t_Filling;
+
+void* Allocate(size_t size)
+{
+    const size_t need = HEADER_SIZE + ((size + 15) & ~size_t(15));
+    if (size > LARGEST_RECORD) {
+        // Not a script record's size (a class built on one): a chunk of its own.
+        SChunk* chunk = NewChunk(BYTES_OFFSET + need, 1);
+        unsigned char* block = chunk->Bytes();
+        *reinterpret_cast<SChunk**>(block) = chunk;
+        return block + HEADER_SIZE;
+    }
+    SFilling& f = t_Filling;
+    if (f.m_Chunk == nullptr || f.m_Used + need > CHUNK_SIZE - BYTES_OFFSET) {
+        f.Close();
+        f.m_Chunk = NewChunk(CHUNK_SIZE, OPEN_BIAS);
+        f.m_Used = 0;
+        f.m_Cut = 0;
+    }
+    unsigned char* block = f.m_Chunk->Bytes() + f.m_Used;
+    f.m_Used += need;
+    ++f.m_Cut;
+    *reinterpret_cast<SChunk**>(block) = f.m_Chunk;
+    return block + HEADER_SIZE;
+}
+
+void Free(void* p)
+{
+    if (p == nullptr)
+        return;
+    unsigned char* block = static_cast<unsigned char*>(p) - HEADER_SIZE;
+    Release(*reinterpret_cast<SChunk**>(block), 1);
+}
+
+} // namespace
+
+void* CTCPARSE_PARAM::operator new(size_t size) { return Allocate(size); }
+void CTCPARSE_PARAM::operator delete(void* p) { Free(p); }
+void* CTCPARSE_KEYWORD::operator new(size_t size) { return Allocate(size); }
+void CTCPARSE_KEYWORD::operator delete(void* p) { Free(p); }

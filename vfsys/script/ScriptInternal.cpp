@@ -25,7 +25,11 @@ void LogLine(Log::ELevel::TYPE level, const char* source, int line, const char* 
 
 void AnsiToWide(const char* in, uint32_t count, char16_t* out)
 {
-    ksl::cp1252_to_utf16(in, count, out);
+    // Scripts are nearly all ASCII, which is its own UTF-16 value.
+    for (uint32_t i = 0; i < count; ++i) {
+        const unsigned char c = static_cast<unsigned char>(in[i]);
+        out[i] = c < 0x80 ? char16_t(c) : ksl::cp1252_to_utf16(c);
+    }
 }
 
 char16_t* AnsiToWideDup(const char* text)

@@ -173,34 +173,6 @@ uint32_t CTCParse::HashName(const char* name)
 
 // ---- character layer --------------------------------------------------------
 
-char16_t CTCParse::GetChar()
-{
-    if (m_Position >= m_Size) {
-        m_ReadPastEnd = true;
-        return 0xFFFF;
-    }
-    m_ReadPastEnd = false;
-    const char16_t c = m_Text[m_Position++];
-    if (c == u'\n')
-        ++m_Line;
-    return c;
-}
-
-void CTCParse::UngetChar()
-{
-    // Giving back the end of the text gives back nothing: the last real
-    // character stays read.
-    if (m_ReadPastEnd) {
-        m_ReadPastEnd = false;
-        return;
-    }
-    if (m_Position == 0)
-        return;
-    --m_Position;
-    if (m_Text[m_Position] == u'\n')
-        --m_Line;
-}
-
 int CTCParse::SkipBlockComment()
 {
     while (m_Position < m_Size) {
@@ -213,15 +185,27 @@ int CTCParse::SkipBlockComment()
     return -1;
 }
 
-int CTCParse::SkipWhite()
+int CTCParse::SkipWhiteRun()
 {
     while (m_Position < m_Size) {
-        const char16_t c = m_Text[m_Position];
-        if (c != u' ' && c != u'\r' && c != u'\n' && c != u'\t' && c != u'/')
+        // Blanks, tabs and line breaks in one run over the text.
+        const char16_t* const start = m_Text + m_Position;
+        const char16_t* const end = m_Text + m_Size;
+        const char16_t* p = start;
+        int32_t lines = 0;
+        while (p < end && (*p == u' ' || *p == u'\r' || *p == u'\n' || *p == u'\t')) {
+            lines += *p == u'\n';
+            ++p;
+        }
+        m_Line += lines;
+        m_Position = static_cast<uint32_t>(p - m_Text);
+        if (p != start)
+            m_ReadPastEnd = false;
+        if (p == end)
+            break;
+        if (*p != u'/')
             return 0;
         GetChar();
-        if (c != u'/')
-            continue;
         const char16_t next = GetChar();
         if (next == u'/') {
             while (m_Position < m_Size && GetChar() != u'\n') {

@@ -64,7 +64,8 @@ struct SFilling {
     ~SFilling() { Close(); }
 };
 
-thread_local SFilling t_Filling;
+// vfsys is loaded with the program, never later: the cheap TLS model holds.
+thread_local SFilling t_Filling __attribute__((tls_model("initial-exec")));
 
 void* Allocate(size_t size)
 {

@@ -435,7 +435,8 @@ CTCPARSE_KEYWORD* CTCParse::ReadCall(CTCPARSE_KEYWORD*& decls, int32_t& error)
     LowerAscii(call->m_Name);
 
     const CTCPARSE_KEYWORD* declaration = decls;
-    while (declaration != nullptr && std::strcmp(declaration->m_Name, call->m_Name) != 0)
+    while (declaration != nullptr && (declaration->m_Name[0] != call->m_Name[0] ||
+                                      std::strcmp(declaration->m_Name, call->m_Name) != 0))
         declaration = declaration->m_Next;
     if (declaration == nullptr && !m_AcceptUndeclared) {
         Error("unknown keyword %s", call->m_Name);

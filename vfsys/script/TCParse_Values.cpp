@@ -128,13 +128,20 @@ CTCPARSE_INT* CTCParse::ReadInt(int32_t& error)
     int64_t magnitude = 0;
     bool overflow = false;
     int digits = 0;
-    while (m_Position < m_Size && IsDigit(m_Text[m_Position])) {
-        const int digit = GetChar() - u'0';
-        if (!overflow) {
-            magnitude = magnitude * 10 + digit;
-            overflow = magnitude > 2147483648LL;
+    {
+        // Digits hold no line break: the position moves without GetChar.
+        const char16_t* p = m_Text + m_Position;
+        const char16_t* const end = m_Text + m_Size;
+        for (; p < end && IsDigit(*p); ++p, ++digits) {
+            if (!overflow) {
+                magnitude = magnitude * 10 + (*p - u'0');
+                overflow = magnitude > 2147483648LL;
+            }
         }
-        ++digits;
+        if (digits != 0) {
+            m_Position = static_cast<uint32_t>(p - m_Text);
+            m_ReadPastEnd = false;
+        }
     }
     if (digits == 0) {
         Error("expected number");
@@ -193,9 +200,15 @@ CTCPARSE_FLOAT* CTCParse::ReadFloat(int32_t& error)
 
     double value = 0.0;
     int digits = 0;
-    while (m_Position < m_Size && IsDigit(m_Text[m_Position])) {
-        value = value * 10.0 + (GetChar() - u'0');
-        ++digits;
+    {
+        const char16_t* p = m_Text + m_Position;
+        const char16_t* const end = m_Text + m_Size;
+        for (; p < end && IsDigit(*p); ++p, ++digits)
+            value = value * 10.0 + (*p - u'0');
+        if (digits != 0) {
+            m_Position = static_cast<uint32_t>(p - m_Text);
+            m_ReadPastEnd = false;
+        }
     }
     if (digits == 0) {
         Error("expected number");
@@ -206,15 +219,16 @@ CTCPARSE_FLOAT* CTCParse::ReadFloat(int32_t& error)
     if (c == u'.') {
         double divisor = 1.0;
         int fractionDigits = 0;
-        for (;;) {
-            c = GetChar();
-            if (!IsDigit(c))
-                break;
+        const char16_t* p = m_Text + m_Position;
+        const char16_t* const end = m_Text + m_Size;
+        for (; p < end && IsDigit(*p); ++p) {
             if (fractionDigits++ < MAX_FRACTION_DIGITS) {
-                value = value * 10.0 + (c - u'0');
+                value = value * 10.0 + (*p - u'0');
                 divisor *= 10.0;
             }
         }
+        m_Position = static_cast<uint32_t>(p - m_Text);
+        c = GetChar();
         value /= divisor;
     }
     if (!IsTypedTerminator(c)) {

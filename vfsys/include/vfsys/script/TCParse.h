@@ -218,10 +218,43 @@ public:
 
     // ---- character layer ------------------------------------------------
     /// The next character (0xFFFF at the end, without advancing).
-    char16_t GetChar();
-    void UngetChar();
+    char16_t GetChar()
+    {
+        if (m_Position >= m_Size) {
+            m_ReadPastEnd = true;
+            return 0xFFFF;
+        }
+        m_ReadPastEnd = false;
+        const char16_t c = m_Text[m_Position++];
+        if (c == u'\n')
+            ++m_Line;
+        return c;
+    }
+    void UngetChar()
+    {
+        // Giving back the end of the text gives back nothing: the last real
+        // character stays read.
+        if (m_ReadPastEnd) {
+            m_ReadPastEnd = false;
+            return;
+        }
+        if (m_Position == 0)
+            return;
+        --m_Position;
+        if (m_Text[m_Position] == u'\n')
+            --m_Line;
+    }
     /// Skips white space and comments; -1 at the end of the text, else 0.
-    int SkipWhite();
+    int SkipWhite()
+    {
+        // Most calls stand before a word or a value already.
+        if (m_Position < m_Size) {
+            const char16_t c = m_Text[m_Position];
+            if (c != u' ' && c != u'\r' && c != u'\n' && c != u'\t' && c != u'/')
+                return 0;
+        }
+        return SkipWhiteRun();
+    }
     int SkipBlockComment();
     /// Reads a word of [A-Za-z0-9_] into `out` (TCPARSE_MAX_WORD + 1 bytes):
     /// 0, 1 on the word limit, -1 when the text ended.
@@ -264,6 +297,7 @@ private:
     /// Room for `count` characters in the scratch buffer (grown on demand);
     /// false when memory cannot be had.
     bool ReserveScratch(uint32_t count);
+    int SkipWhiteRun();
 
     void SetPath(const char* path);
     bool IsBeingRead(const char* path) const;

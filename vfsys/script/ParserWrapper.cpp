@@ -42,9 +42,8 @@ CTCPARSE_KEYWORD* ReadAndRelease(CTCParse* reader, const char* function, const c
 }
 
 // declarations + "\r\n" + text + "\r\n" as one wide text; null when memory
-// cannot be had. `text` is wide (file) or narrow (memory).
-char16_t* Combine(const char* declarations, const char16_t* wideText, const char* narrowText, size_t textLength,
-                  uint32_t& length)
+// cannot be had.
+char16_t* Combine(const char* declarations, const char16_t* wideText, size_t textLength, uint32_t& length)
 {
     const size_t declLength = std::strlen(declarations);
     const size_t total = declLength + textLength + 4;
@@ -57,10 +56,7 @@ char16_t* Combine(const char* declarations, const char16_t* wideText, const char
     size_t n = declLength;
     out[n++] = u'\r';
     out[n++] = u'\n';
-    if (wideText != nullptr)
-        std::memcpy(out + n, wideText, textLength * sizeof(char16_t));
-    else
-        AnsiToWide(narrowText, static_cast<uint32_t>(textLength), out + n);
+    std::memcpy(out + n, wideText, textLength * sizeof(char16_t));
     n += textLength;
     out[n++] = u'\r';
     out[n++] = u'\n';
@@ -108,7 +104,7 @@ CTCPARSE_KEYWORD* Parser_GetTreeFromTextFileDef(const char* path, const char* de
         return nullptr;
     }
     uint32_t length = 0;
-    char16_t* text = Combine(declarations, file, nullptr, WideLength(file), length);
+    char16_t* text = Combine(declarations, file, WideLength(file), length);
     std::free(file);
     return ReadCombined(text, length, path, userData);
 }
@@ -117,9 +113,23 @@ CTCPARSE_KEYWORD* Parser_GetTreeFromStringDef(const char* text, const char* decl
 {
     if (text == nullptr || declarations == nullptr)
         return nullptr;
-    uint32_t length = 0;
-    char16_t* combined = Combine(declarations, nullptr, text, std::strlen(text), length);
-    return ReadCombined(combined, length, nullptr, nullptr);
+    // A narrow text is read as it is, without a wide copy.
+    const size_t declLength = std::strlen(declarations);
+    const size_t textLength = std::strlen(text);
+    const size_t total = declLength + textLength + 4;
+    if (total > 0x7FFFFFF0u)
+        return nullptr;
+    char* combined = static_cast<char*>(std::malloc(total + 1));
+    if (combined == nullptr)
+        return nullptr;
+    std::memcpy(combined, declarations, declLength);
+    std::memcpy(combined + declLength, "\r\n", 2);
+    std::memcpy(combined + declLength + 2, text, textLength);
+    std::memcpy(combined + total - 2, "\r\n", 3);
+    CTCParse* reader = NewReaderOverNarrow(combined, static_cast<uint32_t>(total), nullptr, nullptr);
+    if (reader == nullptr)
+        return nullptr;
+    return ReadAndRelease(reader, "Parser_GetTreeFromMemory", "Cannot parse memory buffer!\n");
 }
 
 CTCPARSE_KEYWORD* Parser_GetTreeFromScriptFile(const char* path, const char* declarations)

@@ -8,6 +8,8 @@
 #include "vfsys/StartupValidator.h"
 #include "vfsys/fs/WholeFile.h"
 
+#include "ksl/codepage.h"
+
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -92,6 +94,29 @@ CTCParse::CTCParse(char16_t* text, uint32_t length, const char* path, void* user
     m_Size = text != nullptr ? length : 0;
 }
 
+CTCParse::CTCParse(char* text, uint32_t length, const char* path, void* userData, SAdopt)
+    : m_ConstMap(new SConstMap), m_UserData(userData)
+{
+    if (path != nullptr)
+        SetPath(path);
+    m_Bytes = reinterpret_cast<const unsigned char*>(text);
+    m_Size = text != nullptr ? length : 0;
+}
+
+CTCParse* TCParseDetail::NewReaderOverNarrow(char* text, uint32_t length, const char* path, void* userData)
+{
+    if (text == nullptr || length > 0x7FFFFFF0u) {
+        std::free(text);
+        return nullptr;
+    }
+    return new CTCParse(text, length, path, userData, CTCParse::SAdopt{});
+}
+
+char16_t CTCParse::Widen(unsigned char c)
+{
+    return ksl::cp1252_to_utf16(c);
+}
+
 CTCParse* TCParseDetail::NewReaderOver(char16_t* text, uint32_t length, const char* path, void* userData)
 {
     if (text == nullptr || length > 0x7FFFFFF0u) {
@@ -121,6 +146,7 @@ bool CTCParse::ReserveScratch(uint32_t count)
 CTCParse::~CTCParse()
 {
     std::free(m_Text);
+    std::free(const_cast<unsigned char*>(m_Bytes));
     std::free(m_Scratch);
     std::free(m_OpenedPath);
     delete m_ConstList;
@@ -177,7 +203,7 @@ int CTCParse::SkipBlockComment()
 {
     while (m_Position < m_Size) {
         const char16_t c = GetChar();
-        if (c == u'*' && m_Position < m_Size && m_Text[m_Position] == u'/') {
+        if (c == u'*' && m_Position < m_Size && At(m_Position) == u'/') {
             GetChar();
             return 0;
         }
@@ -188,22 +214,26 @@ int CTCParse::SkipBlockComment()
 int CTCParse::SkipWhiteRun()
 {
     while (m_Position < m_Size) {
-        // Blanks, tabs and line breaks in one run over the text.
-        const char16_t* const start = m_Text + m_Position;
-        const char16_t* const end = m_Text + m_Size;
-        const char16_t* p = start;
+        // Blanks, tabs and line breaks in one run over the text (ASCII: the
+        // same test for either kind of character).
         int32_t lines = 0;
-        while (p < end && (*p == u' ' || *p == u'\r' || *p == u'\n' || *p == u'\t')) {
-            lines += *p == u'\n';
-            ++p;
-        }
+        const uint32_t stop = OverText([&](const auto* text) {
+            uint32_t i = m_Position;
+            for (; i < m_Size; ++i) {
+                const auto c = text[i];
+                if (c != ' ' && c != '\r' && c != '\n' && c != '\t')
+                    break;
+                lines += c == '\n';
+            }
+            return i;
+        });
         m_Line += lines;
-        m_Position = static_cast<uint32_t>(p - m_Text);
-        if (p != start)
+        if (stop != m_Position)
             m_ReadPastEnd = false;
-        if (p == end)
+        m_Position = stop;
+        if (stop == m_Size)
             break;
-        if (*p != u'/')
+        if (At(stop) != u'/')
             return 0;
         GetChar();
         const char16_t next = GetChar();
@@ -332,7 +362,7 @@ void CTCParse::Error(const char* format, ...)
     if (logOn)
         LogLine(Log::ELevel::ERRR, LOG_SOURCE, __LINE__, "%s: in file '%s' in line %d\n", message, m_FileName,
                 m_Line);
-    if (m_Text == nullptr)
+    if (!HasText())
         return;
 
     // The source line around the position: after the last line break before
@@ -340,13 +370,13 @@ void CTCParse::Error(const char* format, ...)
     const uint32_t position = m_Position < m_Size ? m_Position : m_Size;
     uint32_t start = 0;
     for (uint32_t i = position; i >= 2; --i) {
-        if (IsLineBreak(m_Text[i - 1])) {
+        if (IsLineBreak(At(i - 1))) {
             start = i;
             break;
         }
     }
     uint32_t end = position;
-    while (end < m_Size && !IsLineBreak(m_Text[end]))
+    while (end < m_Size && !IsLineBreak(At(end)))
         ++end;
     if (start > end)
         start = end;
@@ -356,14 +386,15 @@ void CTCParse::Error(const char* format, ...)
     if (count > 1024)
         count = 1024;
     for (uint32_t i = 0; i < count; ++i) {
-        const char16_t c = m_Text[start + i];
+        const char16_t c = At(start + i);
         sourceLine[i] = c < 0x80 ? static_cast<char>(c) : '?';
     }
     sourceLine[count] = '\0';
     char* narrow = nullptr;
     {
         char16_t wide[1025];
-        std::memcpy(wide, m_Text + start, count * sizeof(char16_t));
+        for (uint32_t i = 0; i < count; ++i)
+            wide[i] = At(start + i);
         wide[count] = 0;
         narrow = WideToAnsiDup(wide);
     }

@@ -248,7 +248,7 @@ void CTCParse::ReadDirective(int32_t& error, CTCPARSE_KEYWORD*& includeResult, C
     if (next != u')') {
         for (;;) {
             // Only the first letter of a kind counts ("int", "sName" ...).
-            const char16_t after = m_Position < m_Size ? m_Text[m_Position] : END;
+            const char16_t after = m_Position < m_Size ? At(m_Position) : END;
             const int32_t kind = KindFromLetter(next, after);
             if (kind < 0) {
                 Error("unexpected character in typedef");

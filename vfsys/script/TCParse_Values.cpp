@@ -17,9 +17,10 @@ namespace {
 
 constexpr char16_t END = 0xFFFF;
 
-bool IsDigit(char16_t c)
+template <class C>
+bool IsDigit(C c)
 {
-    return c >= u'0' && c <= u'9';
+    return c >= '0' && c <= '9';
 }
 
 // Characters that may follow a typed number.
@@ -130,16 +131,18 @@ CTCPARSE_INT* CTCParse::ReadInt(int32_t& error)
     int digits = 0;
     {
         // Digits hold no line break: the position moves without GetChar.
-        const char16_t* p = m_Text + m_Position;
-        const char16_t* const end = m_Text + m_Size;
-        for (; p < end && IsDigit(*p); ++p, ++digits) {
-            if (!overflow) {
-                magnitude = magnitude * 10 + (*p - u'0');
-                overflow = magnitude > 2147483648LL;
+        const uint32_t stop = OverText([&](const auto* text) {
+            uint32_t i = m_Position;
+            for (; i < m_Size && IsDigit(text[i]); ++i, ++digits) {
+                if (!overflow) {
+                    magnitude = magnitude * 10 + (text[i] - '0');
+                    overflow = magnitude > 2147483648LL;
+                }
             }
-        }
+            return i;
+        });
         if (digits != 0) {
-            m_Position = static_cast<uint32_t>(p - m_Text);
+            m_Position = stop;
             m_ReadPastEnd = false;
         }
     }
@@ -201,12 +204,14 @@ CTCPARSE_FLOAT* CTCParse::ReadFloat(int32_t& error)
     double value = 0.0;
     int digits = 0;
     {
-        const char16_t* p = m_Text + m_Position;
-        const char16_t* const end = m_Text + m_Size;
-        for (; p < end && IsDigit(*p); ++p, ++digits)
-            value = value * 10.0 + (*p - u'0');
+        const uint32_t stop = OverText([&](const auto* text) {
+            uint32_t i = m_Position;
+            for (; i < m_Size && IsDigit(text[i]); ++i, ++digits)
+                value = value * 10.0 + (text[i] - '0');
+            return i;
+        });
         if (digits != 0) {
-            m_Position = static_cast<uint32_t>(p - m_Text);
+            m_Position = stop;
             m_ReadPastEnd = false;
         }
     }
@@ -219,15 +224,16 @@ CTCPARSE_FLOAT* CTCParse::ReadFloat(int32_t& error)
     if (c == u'.') {
         double divisor = 1.0;
         int fractionDigits = 0;
-        const char16_t* p = m_Text + m_Position;
-        const char16_t* const end = m_Text + m_Size;
-        for (; p < end && IsDigit(*p); ++p) {
-            if (fractionDigits++ < MAX_FRACTION_DIGITS) {
-                value = value * 10.0 + (*p - u'0');
-                divisor *= 10.0;
+        m_Position = OverText([&](const auto* text) {
+            uint32_t i = m_Position;
+            for (; i < m_Size && IsDigit(text[i]); ++i) {
+                if (fractionDigits++ < MAX_FRACTION_DIGITS) {
+                    value = value * 10.0 + (text[i] - '0');
+                    divisor *= 10.0;
+                }
             }
-        }
-        m_Position = static_cast<uint32_t>(p - m_Text);
+            return i;
+        });
         c = GetChar();
         value /= divisor;
     }
@@ -392,7 +398,7 @@ CTCPARSE_STRING* CTCParse::ReadString(int32_t& error)
                     // A backslash before a two-character line break stores its
                     // second character; before a lone one, that character.
                     const char16_t other = c == u'\r' ? u'\n' : u'\r';
-                    if (m_Position < m_Size && m_Text[m_Position] == other)
+                    if (m_Position < m_Size && At(m_Position) == other)
                         c = GetChar();
                 }
             }
@@ -502,7 +508,7 @@ CTCPARSE_PARAM* CTCParse::TryVecN(int count)
         char text[64];
         int n = 0;
         while (m_Position < m_Size) {
-            const char16_t c = m_Text[m_Position];
+            const char16_t c = At(m_Position);
             if (!IsDigit(c) && c != u'+' && c != u'-' && c != u'.')
                 break;
             GetChar();
@@ -549,11 +555,11 @@ CTCPARSE_INT* CTCParse::TryInt()
     TCPARSE_SAVE();
     SkipWhite();
     bool negative = false;
-    if (m_Position < m_Size && (m_Text[m_Position] == u'+' || m_Text[m_Position] == u'-'))
+    if (m_Position < m_Size && (At(m_Position) == u'+' || At(m_Position) == u'-'))
         negative = GetChar() == u'-';
     int64_t magnitude = 0;
     int digits = 0;
-    while (m_Position < m_Size && IsDigit(m_Text[m_Position])) {
+    while (m_Position < m_Size && IsDigit(At(m_Position))) {
         if (magnitude <= 2147483648LL)
             magnitude = magnitude * 10 + (GetChar() - u'0');
         else
@@ -577,10 +583,10 @@ CTCPARSE_FLOAT* CTCParse::TryFloat()
     SkipWhite();
     char text[64];
     int n = 0;
-    if (m_Position < m_Size && (m_Text[m_Position] == u'+' || m_Text[m_Position] == u'-'))
+    if (m_Position < m_Size && (At(m_Position) == u'+' || At(m_Position) == u'-'))
         text[n++] = static_cast<char>(GetChar());
     int digits = 0;
-    while (m_Position < m_Size && (IsDigit(m_Text[m_Position]) || m_Text[m_Position] == u'.')) {
+    while (m_Position < m_Size && (IsDigit(At(m_Position)) || At(m_Position) == u'.')) {
         const char16_t c = GetChar();
         if (n < static_cast<int>(sizeof(text)) - 1)
             text[n++] = static_cast<char>(c);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 
 using namespace scripttest;
 
@@ -29,6 +30,32 @@ TEST(TCParseStatements, DeclaredCallsAndCase)
     EXPECT_EQ(tree->m_Next->m_Next->m_Params, nullptr);
     delete tree;
     EXPECT_TRUE(IssueRecorder::Issues().empty());
+}
+
+TEST(TCParseStatements, NarrowTextKeepsEveryCharacterOfTheCodePage)
+{
+    // A narrow script is read without a wide copy: bytes above 0x7F must
+    // still reach both texts of a string as the code page says, and the
+    // report of an error must show its line and count lines like the wide
+    // reader.
+    IssueRecorder recorder;
+    CTCPARSE_KEYWORD* tree =
+        Parser_GetTreeFromStringDef("Name(\"caf\xE9 \x80 \\n\")\r\nName(\"\x9F\")", "!Name(s)");
+    ASSERT_NE(tree, nullptr);
+    const auto* text = static_cast<const CTCPARSE_STRING*>(tree->GetParam(0));
+    EXPECT_STREQ(text->m_Text, "caf\xE9 \x80 \r\n");
+    EXPECT_TRUE(text->m_WideText == std::u16string(u"caf\u00E9 \u20AC \r\n"));
+    ASSERT_NE(tree->m_Next, nullptr);
+    const auto* last = static_cast<const CTCPARSE_STRING*>(tree->m_Next->GetParam(0));
+    EXPECT_TRUE(last->m_WideText == std::u16string(u"\u0178"));
+    delete tree;
+    EXPECT_TRUE(IssueRecorder::Issues().empty());
+
+    EXPECT_EQ(Parser_GetTreeFromStringDef("Name(\"a\")\n\n  Name(\xE9)", "!Name(s)\n"), nullptr);
+    ASSERT_FALSE(IssueRecorder::Issues().empty());
+    EXPECT_NE(IssueRecorder::Issues()[0].m_Location.find("ln 5"), std::string::npos)
+        << IssueRecorder::Issues()[0].m_Location;
+    EXPECT_EQ(IssueRecorder::Issues()[0].m_Text.rfind("  Name(\xE9)", 0), 0u) << IssueRecorder::Issues()[0].m_Text;
 }
 
 TEST(TCParseStatements, StatementErrors)

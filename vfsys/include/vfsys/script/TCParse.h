@@ -32,6 +32,9 @@ namespace TCParseDetail {
 /// malloc; it is freed with the reader, or at once when no reader can be
 /// made (null then).
 CTCParse* NewReaderOver(char16_t* text, uint32_t length, const char* path, void* userData);
+/// The same over a narrow (Windows-1252) text, read as it is: its characters
+/// are widened one by one as the reader meets them.
+CTCParse* NewReaderOverNarrow(char* text, uint32_t length, const char* path, void* userData);
 } // namespace TCParseDetail
 
 /// Components of a vec3 and vec4 value as the script reader stores them.
@@ -208,7 +211,7 @@ public:
     void SetAcceptUndeclared(bool accept) { m_AcceptUndeclared = accept; }
     void SetUserData(void* userData) { m_UserData = userData; }
 
-    bool HasText() const { return m_Text != nullptr; }
+    bool HasText() const { return m_Text != nullptr || m_Bytes != nullptr; }
     int32_t GetLine() const { return m_Line; }
     const char* GetFileName() const { return m_FileName; }
     const char* GetFolder() const { return m_Folder; }
@@ -225,7 +228,7 @@ public:
             return 0xFFFF;
         }
         m_ReadPastEnd = false;
-        const char16_t c = m_Text[m_Position++];
+        const char16_t c = At(m_Position++);
         if (c == u'\n')
             ++m_Line;
         return c;
@@ -241,7 +244,7 @@ public:
         if (m_Position == 0)
             return;
         --m_Position;
-        if (m_Text[m_Position] == u'\n')
+        if (At(m_Position) == u'\n')
             --m_Line;
     }
     /// Skips white space and comments; -1 at the end of the text, else 0.
@@ -249,7 +252,7 @@ public:
     {
         // Most calls stand before a word or a value already.
         if (m_Position < m_Size) {
-            const char16_t c = m_Text[m_Position];
+            const char16_t c = At(m_Position);
             if (c != u' ' && c != u'\r' && c != u'\n' && c != u'\t' && c != u'/')
                 return 0;
         }
@@ -292,8 +295,25 @@ public:
 
 private:
     friend CTCParse* TCParseDetail::NewReaderOver(char16_t*, uint32_t, const char*, void*);
+    friend CTCParse* TCParseDetail::NewReaderOverNarrow(char*, uint32_t, const char*, void*);
     struct SAdopt {};
     CTCParse(char16_t* text, uint32_t length, const char* path, void* userData, SAdopt);
+    CTCParse(char* text, uint32_t length, const char* path, void* userData, SAdopt);
+    /// The character at `index` (below m_Size) of whichever text is held.
+    char16_t At(uint32_t index) const
+    {
+        if (m_Bytes == nullptr)
+            return m_Text[index];
+        const unsigned char c = m_Bytes[index];
+        return c < 0x80 ? char16_t(c) : Widen(c);
+    }
+    static char16_t Widen(unsigned char c);
+    /// Calls f with the text held (either kind of character) and returns its answer.
+    template <class F>
+    auto OverText(F f) const
+    {
+        return m_Bytes != nullptr ? f(m_Bytes) : f(static_cast<const char16_t*>(m_Text));
+    }
     /// Room for `count` characters in the scratch buffer (grown on demand);
     /// false when memory cannot be had.
     bool ReserveScratch(uint32_t count);
@@ -318,6 +338,7 @@ private:
     char m_Folder[FOLDER_SIZE] = {};
     char m_FileName[FILENAME_SIZE] = {};
     char16_t* m_Text = nullptr;
+    const unsigned char* m_Bytes = nullptr; ///< a narrow text held instead of m_Text
     char16_t* m_Scratch = nullptr;
     uint32_t m_ScratchSize = 0;
     uint32_t m_Size = 0;

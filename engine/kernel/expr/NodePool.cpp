@@ -15,6 +15,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "PoolLock.h"
+
 namespace parser {
 
 namespace {
@@ -40,7 +42,7 @@ struct SPage {
 };
 
 struct SPoolRecord {
-    std::mutex m_Lock;
+    detail::pool_lock m_Lock;
     SPage* m_Pages = nullptr; ///< newest first
     SBlock* m_FreeHead = nullptr;
     uint32_t m_InUse = 0;
@@ -73,7 +75,7 @@ void* node::operator new(size_t size)
         block->m_Header = MallocHeader();
         return reinterpret_cast<unsigned char*>(block) + HEADER_SIZE;
     }
-    std::lock_guard<std::mutex> lock(g_Pool.m_Lock);
+    std::lock_guard<detail::pool_lock> lock(g_Pool.m_Lock);
     if (g_Pool.m_FreeHead == nullptr) {
         SPage* page = static_cast<SPage*>(ksl::heap_alloc(sizeof(SPage)));
         LinkPage(page);
@@ -108,7 +110,7 @@ void node::operator delete(void* p, size_t size)
                  "node at %p of %zu bytes is not a pool block; not freed\n", p, size);
         return;
     }
-    std::lock_guard<std::mutex> lock(g_Pool.m_Lock);
+    std::lock_guard<detail::pool_lock> lock(g_Pool.m_Lock);
     block->m_NextFree = g_Pool.m_FreeHead;
     g_Pool.m_FreeHead = block;
     if (--g_Pool.m_InUse == 0) {
@@ -129,13 +131,13 @@ namespace detail {
 /// Takes and releases the pool lock, as every in-place construction does.
 void touch_node_pool()
 {
-    std::lock_guard<std::mutex> lock(g_Pool.m_Lock);
+    std::lock_guard<detail::pool_lock> lock(g_Pool.m_Lock);
 }
 } // namespace detail
 
 node_pool_info get_node_pool_info()
 {
-    std::lock_guard<std::mutex> lock(g_Pool.m_Lock);
+    std::lock_guard<detail::pool_lock> lock(g_Pool.m_Lock);
     node_pool_info info{0, g_Pool.m_InUse, 0, true};
     for (SPage* p = g_Pool.m_Pages; p != nullptr; p = p->m_Next)
         ++info.m_Pages;

@@ -138,6 +138,13 @@ void take_name(char (&out)[64], variable* v)
         v->release();
 }
 
+node_expr<ksl::string>* short_text(const char* text)
+{
+    node_val<ksl::string>* n = new node_val<ksl::string>();
+    n->m_Value = text;
+    return n;
+}
+
 node_expr<ksl::string>* long_text(ksl::string* text)
 {
     node_val<ksl::string>* n = new node_val<ksl::string>();
@@ -582,7 +589,7 @@ mtx_expr
     ;
 
 string_expr
-    : SHORT_STRING                      { $$ = leaf(new node_val<ksl::string>(ksl::string($1))); }
+    : SHORT_STRING                      { $$ = leaf(short_text($1)); }
     | LONG_STRING                       { $$ = leaf(long_text($1)); }
     | STRING_VAR                        { $$ = as_expr<ksl::string>(ctx, $1); }
     | string_expr '+' string_expr       { $$ = op2<OP_add, ksl::string, ksl::string, ksl::string>(ctx, $1, $3); }

@@ -1,10 +1,9 @@
 // The node pool: 128-byte blocks in pages of 1,024, one lock.
 //
-// A block's first 8 bytes name the pool while the block is in use, so that
-// deallocation finds the pool without a search; the node takes the other
-// 120 bytes. While a block is free, the 8 bytes after the header link it to
-// the next free block. When the last node dies, every page but the newest is
-// freed and the newest page's blocks are free again in address order.
+// Each block starts with a pointer to its pool, so operator delete needs no
+// search; the node lives in the remaining 120 bytes. A free block keeps its
+// free-list link where the node would start. Once no node is left, only the
+// newest page is kept, all of it free again, lowest address first.
 //
 // The blocks of the newest page that were never handed out are not linked:
 // they follow the free list as one run (m_Fresh up to m_FreshEnd), taken in

@@ -105,6 +105,20 @@ TEST(ExpressionDepth, DeepTreesAreRefusedWithinTheBoundTheyWork)
     }
 }
 
+/// Runs body(arg) on a thread with a 256 KiB stack, the smallest a worker
+/// gets; false when the thread cannot be made.
+bool run_on_small_stack(void* (*body)(void*), void* arg)
+{
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0)
+        return false;
+    pthread_t thread;
+    const bool made =
+        pthread_attr_setstacksize(&attr, 256 * 1024) == 0 && pthread_create(&thread, &attr, body, arg) == 0;
+    pthread_attr_destroy(&attr);
+    return made && pthread_join(thread, nullptr) == 0;
+}
+
 struct SmallStackRun {
     std::string text;
     bool parsed = false;
@@ -125,13 +139,7 @@ TEST(ExpressionDepth, TreeAtTheBoundRunsOnA256KiBStack)
 {
     SmallStackRun run;
     run.text = "int a = " + chain(LIMIT / 2) + "; export int v = a + " + chain(LIMIT / 2 - 2) + ";";
-    pthread_attr_t attr;
-    ASSERT_EQ(pthread_attr_init(&attr), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attr, 256 * 1024), 0);
-    pthread_t thread;
-    ASSERT_EQ(pthread_create(&thread, &attr, &parse_evaluate_release, &run), 0);
-    pthread_attr_destroy(&attr);
-    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    ASSERT_TRUE(run_on_small_stack(&parse_evaluate_release, &run));
     EXPECT_TRUE(run.parsed);
     EXPECT_EQ(run.value, LIMIT - 2);
 }
@@ -172,13 +180,7 @@ TEST(EvaluationDepth, NestedCallsStopWithZeroInsteadOfOverflowingA256KiBStack)
 {
     LogCapture log;
     NestedCallsRun run;
-    pthread_attr_t attr;
-    ASSERT_EQ(pthread_attr_init(&attr), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attr, 256 * 1024), 0);
-    pthread_t thread;
-    ASSERT_EQ(pthread_create(&thread, &attr, &walk_nested_calls, &run), 0);
-    pthread_attr_destroy(&attr);
-    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    ASSERT_TRUE(run_on_small_stack(&walk_nested_calls, &run));
     ASSERT_TRUE(run.parsed) << log.Text();
 
     // The walk goes 24 calls deep; the first levels read their true value,

@@ -152,6 +152,17 @@ unit* parse_standard_input(const std::string& text)
     return u;
 }
 
+/// The unit exports v with that value and defines main.
+void expect_v_and_main(unit* u, int value)
+{
+    int v = 0;
+    EXPECT_TRUE(parsertest::exported_value(u, "v", v));
+    EXPECT_EQ(v, value);
+    subtree* main = u->find_function("main");
+    ASSERT_NE(main, nullptr);
+    main->release();
+}
+
 } // namespace
 
 TEST(ParseUnitInteractive, ReadsTheStandardInputAsTheUnitInteractive)
@@ -160,12 +171,7 @@ TEST(ParseUnitInteractive, ReadsTheStandardInputAsTheUnitInteractive)
     UnitRef u(parse_standard_input("export int v = 6 * 7;\nsub main() { a(); }\n"));
     ASSERT_TRUE(u) << log.Text();
     EXPECT_STREQ(u->m_Path.c_str(), "interactive");
-    int v = 0;
-    EXPECT_TRUE(parsertest::exported_value(u.get(), "v", v));
-    EXPECT_EQ(v, 42);
-    subtree* main = u->find_function("main");
-    ASSERT_NE(main, nullptr);
-    main->release();
+    expect_v_and_main(u.get(), 42);
     EXPECT_FALSE(log.Contains("ERRR")) << log.Text();
 }
 
@@ -175,12 +181,7 @@ TEST(ParseUnitInteractive, KeepsWhatWasParsedBeforeAnError)
     UnitRef u(parse_standard_input("export int v = 5;\nsub main() { a(); }\nint w = ;\n"));
     ASSERT_TRUE(u);
     EXPECT_TRUE(log.Contains("[ParseUnit] syntax error in 'interactive' line 3\n")) << log.Text();
-    int v = 0;
-    EXPECT_TRUE(parsertest::exported_value(u.get(), "v", v));
-    EXPECT_EQ(v, 5);
-    subtree* main = u->find_function("main");
-    ASSERT_NE(main, nullptr);
-    main->release();
+    expect_v_and_main(u.get(), 5);
 
     // An empty input is an empty unit.
     UnitRef empty(parse_standard_input(""));

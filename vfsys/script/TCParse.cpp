@@ -23,9 +23,10 @@ bool IsLineBreak(char16_t c)
     return c == u'\r' || c == u'\n';
 }
 
-bool IsWordChar(char16_t c)
+template <class C>
+bool IsWordChar(C c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 // Copies at most size - 1 characters and terminates.
@@ -253,26 +254,25 @@ int CTCParse::SkipWhiteRun()
 
 int CTCParse::ReadWord(char* out)
 {
+    // Word characters hold no line break: the run is scanned in place.
     int n = 0;
-    for (;;) {
-        const char16_t c = GetChar();
-        if (c == 0xFFFF && m_ReadPastEnd) {
-            out[n] = '\0';
-            return -1;
-        }
-        if (!IsWordChar(c)) {
-            UngetChar();
-            out[n] = '\0';
-            return 0;
-        }
-        if (n == TCPARSE_MAX_WORD) {
-            UngetChar();
-            out[n] = '\0';
-            Error("word limit (%d) exceeded", TCPARSE_MAX_WORD + 1);
-            return 1;
-        }
-        out[n++] = static_cast<char>(c);
+    m_Position = OverText([&](const auto* text) {
+        uint32_t i = m_Position;
+        for (; i < m_Size && n < TCPARSE_MAX_WORD && IsWordChar(text[i]); ++i)
+            out[n++] = static_cast<char>(text[i]);
+        return i;
+    });
+    out[n] = '\0';
+    if (m_Position >= m_Size) {
+        m_ReadPastEnd = true;
+        return -1;
     }
+    m_ReadPastEnd = false;
+    if (n == TCPARSE_MAX_WORD && IsWordChar(At(m_Position))) {
+        Error("word limit (%d) exceeded", TCPARSE_MAX_WORD + 1);
+        return 1;
+    }
+    return 0;
 }
 
 int CTCParse::ReadSuffix(char* component)

@@ -3,7 +3,7 @@
 // A script of some megabytes makes hundreds of thousands of small records,
 // and the whole tree is freed at once soon after. Records are cut from 64 KiB
 // chunks that the allocating thread fills in order; each record starts with
-// the address of its chunk, and a chunk goes back to the heap when its last
+// the address of its chunk, and a chunk goes back to the heap once its last
 // record is deleted, on whichever thread. While a thread still fills a chunk,
 // the chunk's count holds a large bias instead of the records cut so far, so
 // an allocation costs no atomic operation; the bias is exchanged for the true
@@ -91,12 +91,41 @@ void* Allocate(size_t size)
     return block + HEADER_SIZE;
 }
 
+/// Deletions a thread made in one chunk and has not yet subtracted: a tree
+/// is deleted mostly in the order it was built, so one atomic operation
+/// covers a run of records. A chunk is thus returned at the latest when its
+/// thread deletes a record of another chunk or ends.
+struct SPending {
+    SChunk* m_Chunk = nullptr;
+    uint64_t m_Count = 0;
+
+    void Flush()
+    {
+        if (m_Chunk == nullptr)
+            return;
+        SChunk* chunk = m_Chunk;
+        m_Chunk = nullptr;
+        Release(chunk, m_Count);
+    }
+    ~SPending() { Flush(); }
+};
+
+thread_local SPending t_Pending __attribute__((tls_model("initial-exec")));
+
 void Free(void* p)
 {
     if (p == nullptr)
         return;
     unsigned char* block = static_cast<unsigned char*>(p) - HEADER_SIZE;
-    Release(*reinterpret_cast<SChunk**>(block), 1);
+    SChunk* chunk = *reinterpret_cast<SChunk**>(block);
+    SPending& pending = t_Pending;
+    if (pending.m_Chunk == chunk) {
+        ++pending.m_Count;
+        return;
+    }
+    pending.Flush();
+    pending.m_Chunk = chunk;
+    pending.m_Count = 1;
 }
 
 } // namespace

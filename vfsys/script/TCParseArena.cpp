@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <new>
 
+#include <pthread.h>
+
 namespace {
 
 constexpr size_t CHUNK_SIZE = 64 * 1024;
@@ -46,26 +48,61 @@ void Release(SChunk* chunk, uint64_t count)
     }
 }
 
-/// The chunk a thread is filling.
-struct SFilling {
-    SChunk* m_Chunk = nullptr;
-    size_t m_Used = 0;
-    uint64_t m_Cut = 0;
-
-    /// Hands the chunk over to its records: the bias becomes their number.
-    void Close()
-    {
-        if (m_Chunk == nullptr)
-            return;
-        SChunk* chunk = m_Chunk;
-        m_Chunk = nullptr;
-        Release(chunk, OPEN_BIAS - m_Cut);
-    }
-    ~SFilling() { Close(); }
+/// What a thread holds: the chunk it fills, and deletions it made in one
+/// chunk and has not yet subtracted (a tree is deleted mostly in the order it
+/// was built, so one atomic operation covers a run of records). Plain data,
+/// so that reaching it costs no call; a thread key hands it back when the
+/// thread ends.
+struct SThreadState {
+    SChunk* m_Chunk;
+    size_t m_Used;
+    uint64_t m_Cut;
+    SChunk* m_Pending;
+    uint64_t m_PendingCount;
+    bool m_Registered;
 };
 
 // vfsys is loaded with the program, never later: the cheap TLS model holds.
-thread_local SFilling t_Filling __attribute__((tls_model("initial-exec")));
+thread_local SThreadState t_State __attribute__((tls_model("initial-exec")));
+
+/// Hands the chunk being filled over to its records: the bias becomes their number.
+void Close(SThreadState& s)
+{
+    if (s.m_Chunk == nullptr)
+        return;
+    SChunk* chunk = s.m_Chunk;
+    s.m_Chunk = nullptr;
+    Release(chunk, OPEN_BIAS - s.m_Cut);
+}
+
+void Flush(SThreadState& s)
+{
+    if (s.m_Pending == nullptr)
+        return;
+    SChunk* chunk = s.m_Pending;
+    s.m_Pending = nullptr;
+    Release(chunk, s.m_PendingCount);
+}
+
+void OnThreadEnd(void* state)
+{
+    SThreadState& s = *static_cast<SThreadState*>(state);
+    Close(s);
+    Flush(s);
+}
+
+/// Arranges for OnThreadEnd when the calling thread ends (the main thread's
+/// state is simply left at exit).
+void Register(SThreadState& s)
+{
+    static const pthread_key_t s_Key = [] {
+        pthread_key_t key;
+        return pthread_key_create(&key, &OnThreadEnd) == 0 ? key : pthread_key_t(-1);
+    }();
+    s.m_Registered = true;
+    if (s_Key != pthread_key_t(-1))
+        pthread_setspecific(s_Key, &s);
+}
 
 void* Allocate(size_t size)
 {
@@ -77,40 +114,21 @@ void* Allocate(size_t size)
         *reinterpret_cast<SChunk**>(block) = chunk;
         return block + HEADER_SIZE;
     }
-    SFilling& f = t_Filling;
-    if (f.m_Chunk == nullptr || f.m_Used + need > CHUNK_SIZE - BYTES_OFFSET) {
-        f.Close();
-        f.m_Chunk = NewChunk(CHUNK_SIZE, OPEN_BIAS);
-        f.m_Used = 0;
-        f.m_Cut = 0;
+    SThreadState& s = t_State;
+    if (s.m_Chunk == nullptr || s.m_Used + need > CHUNK_SIZE - BYTES_OFFSET) {
+        if (!s.m_Registered)
+            Register(s);
+        Close(s);
+        s.m_Chunk = NewChunk(CHUNK_SIZE, OPEN_BIAS);
+        s.m_Used = 0;
+        s.m_Cut = 0;
     }
-    unsigned char* block = f.m_Chunk->Bytes() + f.m_Used;
-    f.m_Used += need;
-    ++f.m_Cut;
-    *reinterpret_cast<SChunk**>(block) = f.m_Chunk;
+    unsigned char* block = s.m_Chunk->Bytes() + s.m_Used;
+    s.m_Used += need;
+    ++s.m_Cut;
+    *reinterpret_cast<SChunk**>(block) = s.m_Chunk;
     return block + HEADER_SIZE;
 }
-
-/// Deletions a thread made in one chunk and has not yet subtracted: a tree
-/// is deleted mostly in the order it was built, so one atomic operation
-/// covers a run of records. A chunk is thus returned at the latest when its
-/// thread deletes a record of another chunk or ends.
-struct SPending {
-    SChunk* m_Chunk = nullptr;
-    uint64_t m_Count = 0;
-
-    void Flush()
-    {
-        if (m_Chunk == nullptr)
-            return;
-        SChunk* chunk = m_Chunk;
-        m_Chunk = nullptr;
-        Release(chunk, m_Count);
-    }
-    ~SPending() { Flush(); }
-};
-
-thread_local SPending t_Pending __attribute__((tls_model("initial-exec")));
 
 void Free(void* p)
 {
@@ -118,14 +136,16 @@ void Free(void* p)
         return;
     unsigned char* block = static_cast<unsigned char*>(p) - HEADER_SIZE;
     SChunk* chunk = *reinterpret_cast<SChunk**>(block);
-    SPending& pending = t_Pending;
-    if (pending.m_Chunk == chunk) {
-        ++pending.m_Count;
+    SThreadState& s = t_State;
+    if (s.m_Pending == chunk) {
+        ++s.m_PendingCount;
         return;
     }
-    pending.Flush();
-    pending.m_Chunk = chunk;
-    pending.m_Count = 1;
+    if (!s.m_Registered)
+        Register(s);
+    Flush(s);
+    s.m_Pending = chunk;
+    s.m_PendingCount = 1;
 }
 
 } // namespace

@@ -53,7 +53,12 @@ char* WideToAnsiDup(const char16_t* text)
     char* out = static_cast<char*>(std::malloc(static_cast<size_t>(n) + 1));
     if (out == nullptr)
         return nullptr;
-    const uint32_t written = ksl::utf16_to_cp1252(text, n, out);
+    // ASCII is its own code; from the first other character on, the code
+    // page table decides (it also folds surrogate pairs).
+    uint32_t i = 0;
+    for (; i < n && text[i] < 0x80; ++i)
+        out[i] = static_cast<char>(text[i]);
+    const uint32_t written = i + ksl::utf16_to_cp1252(text + i, n - i, out + i);
     out[written] = '\0';
     return out;
 }

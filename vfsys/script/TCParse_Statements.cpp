@@ -77,6 +77,15 @@ bool SamePath(const char* a, const char* b)
     return std::strcmp(ca, cb) == 0;
 }
 
+// Words are short: a plain loop beats a call of strcmp.
+bool SameWord(const char* a, const char* b)
+{
+    for (; *a == *b; ++a, ++b)
+        if (*a == '\0')
+            return true;
+    return false;
+}
+
 // Parameter kind of a declaration from its first letter; -1 for none.
 int32_t KindFromLetter(char16_t letter, char16_t next)
 {
@@ -435,8 +444,7 @@ CTCPARSE_KEYWORD* CTCParse::ReadCall(CTCPARSE_KEYWORD*& decls, int32_t& error)
     LowerAscii(call->m_Name);
 
     const CTCPARSE_KEYWORD* declaration = decls;
-    while (declaration != nullptr && (declaration->m_Name[0] != call->m_Name[0] ||
-                                      std::strcmp(declaration->m_Name, call->m_Name) != 0))
+    while (declaration != nullptr && !SameWord(declaration->m_Name, call->m_Name))
         declaration = declaration->m_Next;
     if (declaration == nullptr && !m_AcceptUndeclared) {
         Error("unknown keyword %s", call->m_Name);

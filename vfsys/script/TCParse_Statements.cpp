@@ -431,7 +431,7 @@ void CTCParse::Include(const CTCPARSE_STRING* name, int32_t& error, CTCPARSE_KEY
 CTCPARSE_KEYWORD* CTCParse::ReadCall(CTCPARSE_KEYWORD*& decls, int32_t& error)
 {
     SkipWhite();
-    CTCPARSE_KEYWORD* call = new CTCPARSE_KEYWORD;
+    CTCPARSE_KEYWORD* call = new CTCPARSE_KEYWORD(CTCPARSE_KEYWORD::SUnnamed{});
     auto fail = [&](const char* message) -> CTCPARSE_KEYWORD* {
         if (message != nullptr)
             Error("%s", message);

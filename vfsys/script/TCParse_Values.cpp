@@ -6,6 +6,8 @@
 #include "ConstMap.h"
 #include "ScriptInternal.h"
 
+#include "ksl/codepage.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -47,6 +49,31 @@ float ParseFloatText(const char* text)
     if (r.ec != std::errc())
         return 0.0f;
     return static_cast<float>(value);
+}
+
+/// The string record of a quoted text collected in the scratch buffer: the
+/// wide text as it is and its narrow form, measured once.
+CTCPARSE_STRING* StringOfScratch(const char16_t* text)
+{
+    CTCPARSE_STRING* s = new CTCPARSE_STRING(static_cast<const char16_t*>(nullptr));
+    const uint32_t n = WideLength(text);
+    s->m_WideText = static_cast<char16_t*>(std::malloc((static_cast<size_t>(n) + 1) * sizeof(char16_t)));
+    s->m_Text = static_cast<char*>(std::malloc(static_cast<size_t>(n) + 1));
+    if (s->m_WideText == nullptr || s->m_Text == nullptr) {
+        // Out of memory: no text at all, as the record's own constructor leaves it.
+        std::free(s->m_WideText);
+        std::free(s->m_Text);
+        s->m_WideText = nullptr;
+        s->m_Text = nullptr;
+        return s;
+    }
+    std::memcpy(s->m_WideText, text, (static_cast<size_t>(n) + 1) * sizeof(char16_t));
+    uint32_t i = 0;
+    for (; i < n && text[i] < 0x80; ++i)
+        s->m_Text[i] = static_cast<char>(text[i]);
+    const uint32_t written = i + ksl::utf16_to_cp1252(text + i, n - i, s->m_Text + i);
+    s->m_Text[written] = '\0';
+    return s;
 }
 
 } // namespace
@@ -405,7 +432,7 @@ CTCPARSE_STRING* CTCParse::ReadString(int32_t& error)
             m_Scratch[n++] = c;
         }
         m_Scratch[n] = 0;
-        return new CTCPARSE_STRING(m_Scratch);
+        return StringOfScratch(m_Scratch);
     }
     UngetChar();
     if (ReadVarName(name, error) != 0)
@@ -489,7 +516,7 @@ CTCPARSE_STRING* CTCParse::TryString()
             m_Scratch[n++] = c;
     }
     m_Scratch[n] = 0;
-    return new CTCPARSE_STRING(m_Scratch);
+    return StringOfScratch(m_Scratch);
 }
 
 CTCPARSE_PARAM* CTCParse::TryVecN(int count)

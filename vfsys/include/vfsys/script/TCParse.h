@@ -134,13 +134,17 @@ struct VFSYS_API CTCPARSE_VEC4 : CTCPARSE_PARAM {
 /// constant. Owns its parameters, its child chain and every keyword after it:
 /// deleting the first keyword of a chain deletes the whole tree.
 struct VFSYS_API CTCPARSE_KEYWORD {
-    char m_Name[TCPARSE_MAX_WORD + 1] = {};
+    char m_Name[TCPARSE_MAX_WORD + 1];
     CTCPARSE_PARAM* m_Params = nullptr;
     CTCPARSE_KEYWORD* m_Next = nullptr;
     CTCPARSE_KEYWORD* m_Child = nullptr;
     uint32_t m_Hash = 0xFFFFFFFFu;
 
-    CTCPARSE_KEYWORD() = default;
+    CTCPARSE_KEYWORD() : m_Name{} {}
+    /// For the reader, which writes the name right away: only its first
+    /// byte is set (an empty name), the rest is left as it is.
+    struct SUnnamed {};
+    explicit CTCPARSE_KEYWORD(SUnnamed) { m_Name[0] = '\0'; }
     /// From the script-tree memory, like the value records.
     static void* operator new(size_t size);
     static void operator delete(void* p);

@@ -140,12 +140,6 @@ bool same_path_nocase(const char* a, const char* b);
 unit* parse_unit(const char* path, const char* text, size_t length, IExternVars* externs, unit_cache* cache,
                  bool no_cache, void* user, const context* importer);
 
-/// Calls run(l, data) with the scanner armed for the whole call, so that
-/// its tokens need no arming of their own. A failure of the scanner
-/// machinery during the call returns here with 1 (the frames between are
-/// left without cleanup; the scanner is then failed for good).
-int lexer_run(lexer* l, int (*run)(lexer*, void*), void* data);
-
 /// Runs the grammar over the scanner; 0 accepted, 1 syntax error, 2 stacks
 /// exhausted. Acceptance alone is not success: see context::m_Error.
 int grammar_parse(lexer* l, context* ctx, void* user);

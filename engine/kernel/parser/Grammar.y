@@ -628,21 +628,7 @@ static_assert(int(TOK_EXPR_YYUNDEF) != int(EToken::INVALID) && int(TOK_EXPR_YYer
 
 int grammar_parse(lexer* l, context* ctx, void* user)
 {
-    struct SArgs {
-        context* m_Context;
-        void* m_User;
-    } args{ctx, user};
-    // Arming the scanner once for the parse instead of once per token. The
-    // scanner reads memory only, so its machinery has no failure that input
-    // can cause; should one happen anyway, the parse ends as rejected and
-    // what the parser's stack held is not freed.
-    return lexer_run(
-        l,
-        [](lexer* scanner, void* data) {
-            SArgs* a = static_cast<SArgs*>(data);
-            return expr_yyparse(scanner, a->m_Context, a->m_User);
-        },
-        &args);
+    return expr_yyparse(l, ctx, user);
 }
 
 } // namespace parser

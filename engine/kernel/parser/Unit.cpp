@@ -247,8 +247,6 @@ unit* parse_unit(const char* path, const char* text, size_t length, IExternVars*
         lexer_set_context(lex, ctx);
         if (lexer_scan_buffer(lex, buffer, size))
             result = grammar_parse(lex, ctx, user);
-        if (lexer_failed(lex))
-            result = 1;
         line = lexer_line(lex);
         lexer_destroy(lex);
     }

@@ -6,8 +6,8 @@
 // A scanner is one record per parse (reentrant: parses on different threads
 // share nothing). It reads only a memory buffer that ends in two zero bytes;
 // it never reads a stream, so a scanner without a buffer gives the end of
-// the input at once. A failure of the scanner machinery is logged and turns
-// the scanner into one that answers EToken::INVALID; the process goes on.
+// the input at once. Scanning has no failure of its own: every lexeme gives
+// a token, EToken::INVALID for one that no rule of the grammar takes.
 //
 // ParseUnit drives the scanner; the functions are exported so that tools and
 // tests can look at the token stream of a text.
@@ -157,7 +157,9 @@ ENGINE_API void lexer_set_context(lexer* l, context* ctx);
 /// not part of the text) without copying them; the bytes must outlive the
 /// scanning. False, and nothing to scan, when the size is below 2, above
 /// the largest buffer the scanner can address, or the last two bytes are not
-/// zero. Sets the line number to 1.
+/// zero. Sets the line number to 1. The current token's text is terminated
+/// in place (lexer_text); the byte under the terminator comes back at the
+/// next token, a new buffer or lexer_destroy.
 ENGINE_API bool lexer_scan_buffer(lexer* l, char* bytes, size_t size);
 /// The next token's code; its value is written to *value. 0 at the end.
 ENGINE_API int lexer_next_token(token_value* value, lexer* l);
@@ -165,7 +167,7 @@ ENGINE_API int lexer_next_token(token_value* value, lexer* l);
 ENGINE_API int lexer_line(lexer* l);
 /// The text of the last token ("" before the first).
 ENGINE_API const char* lexer_text(lexer* l);
-/// True once the scanner machinery has failed.
+/// False: kept for callers of an earlier scanner that could fail.
 ENGINE_API bool lexer_failed(lexer* l);
 /// Frees the scanner, its buffer records and its state (never the bytes
 /// handed to lexer_scan_buffer).

@@ -70,6 +70,29 @@ int32_t hex_value(const char* text, size_t length)
 /// float range it is an infinity, below it zero (with the sign).
 float float_value(const char* text, size_t length)
 {
+    // Up to 15 significant digits and 22 decimals, digits / 10^decimals is
+    // one exact division of two exact doubles: the correctly rounded double
+    // that from_chars would give, without its general machinery.
+    static constexpr double k_Tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (length <= 17) {
+        const bool minus = text[0] == '-';
+        uint64_t digits = 0;
+        int decimals = -1;
+        for (size_t i = minus ? 1 : 0; i < length; ++i) {
+            if (text[i] == '.')
+                decimals = 0;
+            else {
+                digits = digits * 10 + uint64_t(text[i] - '0');
+                if (decimals >= 0)
+                    ++decimals;
+            }
+        }
+        if (decimals >= 0 && digits < (uint64_t(1) << 53)) {
+            const double value = double(digits) / k_Tens[decimals];
+            return float(minus ? -value : value);
+        }
+    }
     double value = 0.0;
     const std::from_chars_result r = std::from_chars(text, text + length, value, std::chars_format::fixed);
     const bool negative = text[0] == '-';

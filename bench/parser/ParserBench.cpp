@@ -1,9 +1,12 @@
-// Parsing speed of the expression language against the keyword-script
-// reader on equivalent content: the same calls, arguments and nested blocks,
-// about 5 MiB of text each, parsed from memory (a parse includes building
-// and releasing the tree). Bytes per second are the figure to compare. Each
-// benchmark first checks that its parse succeeds and holds the expected
-// number of calls, so a fast failure cannot pass for a fast parse.
+// Parsing speed of the expression language and of the keyword-script reader
+// on equivalent content: the same calls, arguments and nested blocks, about
+// 5 MiB of text each, parsed from memory (a parse includes building and
+// releasing the tree). Beside each, RapidJSON's DOM parse of a JSON document
+// holding the same content is the anchor: compare bytes per second (the
+// "ratio" lines printed at the end are project time per byte over anchor
+// time per byte, from the medians of the repetitions asked on the command
+// line). Each benchmark first checks that its parse succeeds and holds the
+// expected number of calls, so a fast failure cannot pass for a fast parse.
 #include <benchmark/benchmark.h>
 
 #include "enginecore/parser/CallIterator.h"
@@ -12,24 +15,31 @@
 #include "vfsys/script/ParserWrapper.h"
 #include "vfsys/script/TCParse.h"
 
+#include <rapidjson/document.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr size_t k_TargetBytes = 5u << 20;
 
-/// One light with a nested block of two calls, in the syntax of each reader.
+/// One light with a nested block of two calls, in the syntax of each reader
+/// and as JSON (a light is an object of its arguments and its nested calls).
 struct SScripts {
     std::string m_Expr;
     std::string m_Keyword;
+    std::string m_Json;
     int m_Lights = 0;
 
     SScripts()
     {
         m_Expr = "sub main() {\n";
         m_Keyword = "Main() {\n";
+        m_Json = "{\"Main\": [\n";
         char line[256];
         for (int i = 0; m_Expr.size() < k_TargetBytes; ++i, ++m_Lights) {
             const int a = i % 97;
@@ -42,9 +52,14 @@ struct SScripts {
                           "  Light(%d, %.2f, \"lamp_%06d\") {\n    Color(1.0, 0.5, %.2f)\n    Radius(%.1f)\n  }\n", a,
                           double(b), i, double(b) / 100.0, double(a) + 0.5);
             m_Keyword += line;
+            std::snprintf(line, sizeof(line),
+                          "%s{\"Light\": [%d, %.2f, \"lamp_%06d\"],\n  \"Color\": [1.0, 0.5, %.2f], \"Radius\": [%.1f]}\n",
+                          i == 0 ? "  " : ", ", a, double(b), i, double(b) / 100.0, double(a) + 0.5);
+            m_Json += line;
         }
         m_Expr += "}\n";
         m_Keyword += "}\n";
+        m_Json += "]}\n";
     }
 };
 
@@ -123,9 +138,76 @@ void BM_KeywordScript(benchmark::State& state)
     state.counters["MiB"] = double(text.size()) / (1024.0 * 1024.0);
 }
 
+/// The anchor: RapidJSON's DOM parse (in place of nothing: the text is
+/// copied by the parse, like both script readers copy theirs).
+void BM_RapidJsonDom(benchmark::State& state)
+{
+    const std::string& text = scripts().m_Json;
+    {
+        rapidjson::Document check;
+        check.Parse(text.c_str(), text.size());
+        if (check.HasParseError() || !check.HasMember("Main") || int(check["Main"].Size()) != scripts().m_Lights) {
+            state.SkipWithError("json not parsed");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        rapidjson::Document document;
+        document.Parse(text.c_str(), text.size());
+        benchmark::DoNotOptimize(document);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+    state.counters["MiB"] = double(text.size()) / (1024.0 * 1024.0);
+}
+
+/// Prints, per script reader, its time per byte over the anchor's, from the
+/// median runs (or the single runs without repetitions).
+class CRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred)
+                continue;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
+            if (!median && !single)
+                continue;
+            auto it = r.counters.find("bytes_per_second");
+            if (it != r.counters.end())
+                m_Rates[r.run_name.function_name] = double(it->second);
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const double anchor = m_Rates["BM_RapidJsonDom"];
+        for (const char* name : {"BM_ExpressionScript", "BM_KeywordScript"}) {
+            const double rate = m_Rates[name];
+            if (anchor > 0.0 && rate > 0.0)
+                std::printf("ratio %s / BM_RapidJsonDom: %.2fx (%.1f vs %.1f MiB/s)\n", name, anchor / rate,
+                            rate / 1048576.0, anchor / 1048576.0);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_Rates;
+};
+
 } // namespace
 
 BENCHMARK(BM_ExpressionScript)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeywordScript)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RapidJsonDom)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    CRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

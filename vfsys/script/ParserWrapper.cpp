@@ -42,9 +42,8 @@ CTCPARSE_KEYWORD* ReadAndRelease(CTCParse* reader, const char* function, const c
 }
 
 // declarations + "\r\n" + text + "\r\n" as one wide text; null when memory
-// cannot be had. `text` is wide (file) or narrow (memory).
-char16_t* Combine(const char* declarations, const char16_t* wideText, const char* narrowText, size_t textLength,
-                  uint32_t& length)
+// cannot be had.
+char16_t* Combine(const char* declarations, const char16_t* wideText, size_t textLength, uint32_t& length)
 {
     const size_t declLength = std::strlen(declarations);
     const size_t total = declLength + textLength + 4;
@@ -57,16 +56,25 @@ char16_t* Combine(const char* declarations, const char16_t* wideText, const char
     size_t n = declLength;
     out[n++] = u'\r';
     out[n++] = u'\n';
-    if (wideText != nullptr)
-        std::memcpy(out + n, wideText, textLength * sizeof(char16_t));
-    else
-        AnsiToWide(narrowText, static_cast<uint32_t>(textLength), out + n);
+    std::memcpy(out + n, wideText, textLength * sizeof(char16_t));
     n += textLength;
     out[n++] = u'\r';
     out[n++] = u'\n';
     out[n] = 0;
     length = static_cast<uint32_t>(n);
     return out;
+}
+
+// Reads a text that Combine made, handing the buffer to the reader instead
+// of copying it; reports like Parser_GetTreeFromMemory.
+CTCPARSE_KEYWORD* ReadCombined(char16_t* text, uint32_t length, const char* path, void* userData)
+{
+    if (text == nullptr)
+        return nullptr;
+    CTCParse* reader = NewReaderOver(text, length, path, userData);
+    if (reader == nullptr)
+        return nullptr;
+    return ReadAndRelease(reader, "Parser_GetTreeFromMemory", "Cannot parse memory buffer!\n");
 }
 
 } // namespace
@@ -96,26 +104,32 @@ CTCPARSE_KEYWORD* Parser_GetTreeFromTextFileDef(const char* path, const char* de
         return nullptr;
     }
     uint32_t length = 0;
-    char16_t* text = Combine(declarations, file, nullptr, WideLength(file), length);
+    char16_t* text = Combine(declarations, file, WideLength(file), length);
     std::free(file);
-    if (text == nullptr)
-        return nullptr;
-    CTCPARSE_KEYWORD* tree = Parser_GetTreeFromMemory(text, length, path, userData);
-    std::free(text);
-    return tree;
+    return ReadCombined(text, length, path, userData);
 }
 
 CTCPARSE_KEYWORD* Parser_GetTreeFromStringDef(const char* text, const char* declarations)
 {
     if (text == nullptr || declarations == nullptr)
         return nullptr;
-    uint32_t length = 0;
-    char16_t* combined = Combine(declarations, nullptr, text, std::strlen(text), length);
+    // A narrow text is read as it is, without a wide copy.
+    const size_t declLength = std::strlen(declarations);
+    const size_t textLength = std::strlen(text);
+    const size_t total = declLength + textLength + 4;
+    if (total > 0x7FFFFFF0u)
+        return nullptr;
+    char* combined = static_cast<char*>(std::malloc(total + 1));
     if (combined == nullptr)
         return nullptr;
-    CTCPARSE_KEYWORD* tree = Parser_GetTreeFromMemory(combined, length, nullptr, nullptr);
-    std::free(combined);
-    return tree;
+    std::memcpy(combined, declarations, declLength);
+    std::memcpy(combined + declLength, "\r\n", 2);
+    std::memcpy(combined + declLength + 2, text, textLength);
+    std::memcpy(combined + total - 2, "\r\n", 3);
+    CTCParse* reader = NewReaderOverNarrow(combined, static_cast<uint32_t>(total), nullptr, nullptr);
+    if (reader == nullptr)
+        return nullptr;
+    return ReadAndRelease(reader, "Parser_GetTreeFromMemory", "Cannot parse memory buffer!\n");
 }
 
 CTCPARSE_KEYWORD* Parser_GetTreeFromScriptFile(const char* path, const char* declarations)

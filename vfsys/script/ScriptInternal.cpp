@@ -25,7 +25,11 @@ void LogLine(Log::ELevel::TYPE level, const char* source, int line, const char* 
 
 void AnsiToWide(const char* in, uint32_t count, char16_t* out)
 {
-    ksl::cp1252_to_utf16(in, count, out);
+    // Scripts are nearly all ASCII, which is its own UTF-16 value.
+    for (uint32_t i = 0; i < count; ++i) {
+        const unsigned char c = static_cast<unsigned char>(in[i]);
+        out[i] = c < 0x80 ? char16_t(c) : ksl::cp1252_to_utf16(c);
+    }
 }
 
 char16_t* AnsiToWideDup(const char* text)
@@ -49,7 +53,12 @@ char* WideToAnsiDup(const char16_t* text)
     char* out = static_cast<char*>(std::malloc(static_cast<size_t>(n) + 1));
     if (out == nullptr)
         return nullptr;
-    const uint32_t written = ksl::utf16_to_cp1252(text, n, out);
+    // ASCII is its own code; from the first other character on, the code
+    // page table decides (it also folds surrogate pairs).
+    uint32_t i = 0;
+    for (; i < n && text[i] < 0x80; ++i)
+        out[i] = static_cast<char>(text[i]);
+    const uint32_t written = i + ksl::utf16_to_cp1252(text + i, n - i, out + i);
     out[written] = '\0';
     return out;
 }

@@ -8,6 +8,8 @@
 #include "vfsys/StartupValidator.h"
 #include "vfsys/fs/WholeFile.h"
 
+#include "ksl/codepage.h"
+
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -21,9 +23,10 @@ bool IsLineBreak(char16_t c)
     return c == u'\r' || c == u'\n';
 }
 
-bool IsWordChar(char16_t c)
+template <class C>
+bool IsWordChar(C c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 // Copies at most size - 1 characters and terminates.
@@ -47,22 +50,16 @@ CTCParse::CTCParse(bool debug, const char* path, void* userData, bool acceptUnde
     char16_t* text = path != nullptr ? fs::load_wide_string(path) : nullptr;
     const uint32_t length = WideLength(text);
     // The reader reads the text with a line break appended, so that a last
-    // line without one reads like any other; the scratch buffer must hold a
-    // whole quoted string, so it is as long as the text.
+    // line without one reads like any other.
     if (text != nullptr && length <= 0x7FFFFFF0u) {
         const size_t bytes = (static_cast<size_t>(length) + 3) * sizeof(char16_t);
         if (char16_t* grown = static_cast<char16_t*>(std::realloc(text, bytes))) {
             m_Text = grown;
             text = nullptr;
-            m_Scratch = static_cast<char16_t*>(std::malloc(bytes));
         }
     }
     std::free(text);
-    if (m_Text == nullptr || m_Scratch == nullptr) {
-        std::free(m_Text);
-        std::free(m_Scratch);
-        m_Text = nullptr;
-        m_Scratch = nullptr;
+    if (m_Text == nullptr) {
         if (LogEnabled(Log::ELevel::WARN))
             LogLine(Log::ELevel::WARN, LOG_SOURCE, __LINE__, "Cannot open %s\n", path != nullptr ? path : "(null)");
         return;
@@ -81,23 +78,76 @@ CTCParse::CTCParse(const char16_t* text, uint32_t length, const char* path, void
     if (text == nullptr || length > 0x7FFFFFF0u)
         length = 0;
     m_Text = static_cast<char16_t*>(std::malloc((static_cast<size_t>(length) + 1) * sizeof(char16_t)));
-    m_Scratch = static_cast<char16_t*>(std::malloc((static_cast<size_t>(length) + 1) * sizeof(char16_t)));
-    if (m_Text == nullptr || m_Scratch == nullptr) {
-        std::free(m_Text);
-        std::free(m_Scratch);
-        m_Text = nullptr;
-        m_Scratch = nullptr;
+    if (m_Text == nullptr)
         return;
-    }
     if (length != 0)
         std::memcpy(m_Text, text, static_cast<size_t>(length) * sizeof(char16_t));
     m_Text[length] = 0;
     m_Size = length;
 }
 
+CTCParse::CTCParse(char16_t* text, uint32_t length, const char* path, void* userData, SAdopt)
+    : m_ConstMap(new SConstMap), m_UserData(userData)
+{
+    if (path != nullptr)
+        SetPath(path);
+    m_Text = text;
+    m_Size = text != nullptr ? length : 0;
+}
+
+CTCParse::CTCParse(char* text, uint32_t length, const char* path, void* userData, SAdopt)
+    : m_ConstMap(new SConstMap), m_UserData(userData)
+{
+    if (path != nullptr)
+        SetPath(path);
+    m_Bytes = reinterpret_cast<const unsigned char*>(text);
+    m_Size = text != nullptr ? length : 0;
+}
+
+CTCParse* TCParseDetail::NewReaderOverNarrow(char* text, uint32_t length, const char* path, void* userData)
+{
+    if (text == nullptr || length > 0x7FFFFFF0u) {
+        std::free(text);
+        return nullptr;
+    }
+    return new CTCParse(text, length, path, userData, CTCParse::SAdopt{});
+}
+
+char16_t CTCParse::Widen(unsigned char c)
+{
+    return ksl::cp1252_to_utf16(c);
+}
+
+CTCParse* TCParseDetail::NewReaderOver(char16_t* text, uint32_t length, const char* path, void* userData)
+{
+    if (text == nullptr || length > 0x7FFFFFF0u) {
+        std::free(text);
+        return nullptr;
+    }
+    return new CTCParse(text, length, path, userData, CTCParse::SAdopt{});
+}
+
+bool CTCParse::ReserveScratch(uint32_t count)
+{
+    if (count <= m_ScratchSize)
+        return true;
+    // Doubling from a line's worth: a quoted string grows it a few times at
+    // most, and no longer than the text it came from.
+    uint64_t size = m_ScratchSize != 0 ? m_ScratchSize : 256;
+    while (size < count)
+        size *= 2;
+    char16_t* grown = static_cast<char16_t*>(std::realloc(m_Scratch, static_cast<size_t>(size) * sizeof(char16_t)));
+    if (grown == nullptr)
+        return false;
+    m_Scratch = grown;
+    m_ScratchSize = static_cast<uint32_t>(size < 0xFFFFFFFFu ? size : 0xFFFFFFFFu);
+    return true;
+}
+
 CTCParse::~CTCParse()
 {
     std::free(m_Text);
+    std::free(const_cast<unsigned char*>(m_Bytes));
     std::free(m_Scratch);
     std::free(m_OpenedPath);
     delete m_ConstList;
@@ -150,39 +200,11 @@ uint32_t CTCParse::HashName(const char* name)
 
 // ---- character layer --------------------------------------------------------
 
-char16_t CTCParse::GetChar()
-{
-    if (m_Position >= m_Size) {
-        m_ReadPastEnd = true;
-        return 0xFFFF;
-    }
-    m_ReadPastEnd = false;
-    const char16_t c = m_Text[m_Position++];
-    if (c == u'\n')
-        ++m_Line;
-    return c;
-}
-
-void CTCParse::UngetChar()
-{
-    // Giving back the end of the text gives back nothing: the last real
-    // character stays read.
-    if (m_ReadPastEnd) {
-        m_ReadPastEnd = false;
-        return;
-    }
-    if (m_Position == 0)
-        return;
-    --m_Position;
-    if (m_Text[m_Position] == u'\n')
-        --m_Line;
-}
-
 int CTCParse::SkipBlockComment()
 {
     while (m_Position < m_Size) {
         const char16_t c = GetChar();
-        if (c == u'*' && m_Position < m_Size && m_Text[m_Position] == u'/') {
+        if (c == u'*' && m_Position < m_Size && At(m_Position) == u'/') {
             GetChar();
             return 0;
         }
@@ -190,15 +212,31 @@ int CTCParse::SkipBlockComment()
     return -1;
 }
 
-int CTCParse::SkipWhite()
+int CTCParse::SkipWhiteRun()
 {
     while (m_Position < m_Size) {
-        const char16_t c = m_Text[m_Position];
-        if (c != u' ' && c != u'\r' && c != u'\n' && c != u'\t' && c != u'/')
+        // Blanks, tabs and line breaks in one run over the text (ASCII: the
+        // same test for either kind of character).
+        int32_t lines = 0;
+        const uint32_t stop = OverText([&](const auto* text) {
+            uint32_t i = m_Position;
+            for (; i < m_Size; ++i) {
+                const auto c = text[i];
+                if (c != ' ' && c != '\r' && c != '\n' && c != '\t')
+                    break;
+                lines += c == '\n';
+            }
+            return i;
+        });
+        m_Line += lines;
+        if (stop != m_Position)
+            m_ReadPastEnd = false;
+        m_Position = stop;
+        if (stop == m_Size)
+            break;
+        if (At(stop) != u'/')
             return 0;
         GetChar();
-        if (c != u'/')
-            continue;
         const char16_t next = GetChar();
         if (next == u'/') {
             while (m_Position < m_Size && GetChar() != u'\n') {
@@ -216,26 +254,25 @@ int CTCParse::SkipWhite()
 
 int CTCParse::ReadWord(char* out)
 {
+    // Word characters hold no line break: the run is scanned in place.
     int n = 0;
-    for (;;) {
-        const char16_t c = GetChar();
-        if (c == 0xFFFF && m_ReadPastEnd) {
-            out[n] = '\0';
-            return -1;
-        }
-        if (!IsWordChar(c)) {
-            UngetChar();
-            out[n] = '\0';
-            return 0;
-        }
-        if (n == TCPARSE_MAX_WORD) {
-            UngetChar();
-            out[n] = '\0';
-            Error("word limit (%d) exceeded", TCPARSE_MAX_WORD + 1);
-            return 1;
-        }
-        out[n++] = static_cast<char>(c);
+    m_Position = OverText([&](const auto* text) {
+        uint32_t i = m_Position;
+        for (; i < m_Size && n < TCPARSE_MAX_WORD && IsWordChar(text[i]); ++i)
+            out[n++] = static_cast<char>(text[i]);
+        return i;
+    });
+    out[n] = '\0';
+    if (m_Position >= m_Size) {
+        m_ReadPastEnd = true;
+        return -1;
     }
+    m_ReadPastEnd = false;
+    if (n == TCPARSE_MAX_WORD && IsWordChar(At(m_Position))) {
+        Error("word limit (%d) exceeded", TCPARSE_MAX_WORD + 1);
+        return 1;
+    }
+    return 0;
 }
 
 int CTCParse::ReadSuffix(char* component)
@@ -325,7 +362,7 @@ void CTCParse::Error(const char* format, ...)
     if (logOn)
         LogLine(Log::ELevel::ERRR, LOG_SOURCE, __LINE__, "%s: in file '%s' in line %d\n", message, m_FileName,
                 m_Line);
-    if (m_Text == nullptr)
+    if (!HasText())
         return;
 
     // The source line around the position: after the last line break before
@@ -333,13 +370,13 @@ void CTCParse::Error(const char* format, ...)
     const uint32_t position = m_Position < m_Size ? m_Position : m_Size;
     uint32_t start = 0;
     for (uint32_t i = position; i >= 2; --i) {
-        if (IsLineBreak(m_Text[i - 1])) {
+        if (IsLineBreak(At(i - 1))) {
             start = i;
             break;
         }
     }
     uint32_t end = position;
-    while (end < m_Size && !IsLineBreak(m_Text[end]))
+    while (end < m_Size && !IsLineBreak(At(end)))
         ++end;
     if (start > end)
         start = end;
@@ -349,14 +386,15 @@ void CTCParse::Error(const char* format, ...)
     if (count > 1024)
         count = 1024;
     for (uint32_t i = 0; i < count; ++i) {
-        const char16_t c = m_Text[start + i];
+        const char16_t c = At(start + i);
         sourceLine[i] = c < 0x80 ? static_cast<char>(c) : '?';
     }
     sourceLine[count] = '\0';
     char* narrow = nullptr;
     {
         char16_t wide[1025];
-        std::memcpy(wide, m_Text + start, count * sizeof(char16_t));
+        for (uint32_t i = 0; i < count; ++i)
+            wide[i] = At(start + i);
         wide[count] = 0;
         narrow = WideToAnsiDup(wide);
     }

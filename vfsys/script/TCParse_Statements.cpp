@@ -77,6 +77,15 @@ bool SamePath(const char* a, const char* b)
     return std::strcmp(ca, cb) == 0;
 }
 
+// Words are short: a plain loop beats a call of strcmp.
+bool SameWord(const char* a, const char* b)
+{
+    for (; *a == *b; ++a, ++b)
+        if (*a == '\0')
+            return true;
+    return false;
+}
+
 // Parameter kind of a declaration from its first letter; -1 for none.
 int32_t KindFromLetter(char16_t letter, char16_t next)
 {
@@ -248,7 +257,7 @@ void CTCParse::ReadDirective(int32_t& error, CTCPARSE_KEYWORD*& includeResult, C
     if (next != u')') {
         for (;;) {
             // Only the first letter of a kind counts ("int", "sName" ...).
-            const char16_t after = m_Position < m_Size ? m_Text[m_Position] : END;
+            const char16_t after = m_Position < m_Size ? At(m_Position) : END;
             const int32_t kind = KindFromLetter(next, after);
             if (kind < 0) {
                 Error("unexpected character in typedef");
@@ -421,7 +430,7 @@ void CTCParse::Include(const CTCPARSE_STRING* name, int32_t& error, CTCPARSE_KEY
 CTCPARSE_KEYWORD* CTCParse::ReadCall(CTCPARSE_KEYWORD*& decls, int32_t& error)
 {
     SkipWhite();
-    CTCPARSE_KEYWORD* call = new CTCPARSE_KEYWORD;
+    CTCPARSE_KEYWORD* call = new CTCPARSE_KEYWORD(CTCPARSE_KEYWORD::SUnnamed{});
     auto fail = [&](const char* message) -> CTCPARSE_KEYWORD* {
         if (message != nullptr)
             Error("%s", message);
@@ -434,7 +443,7 @@ CTCPARSE_KEYWORD* CTCParse::ReadCall(CTCPARSE_KEYWORD*& decls, int32_t& error)
     LowerAscii(call->m_Name);
 
     const CTCPARSE_KEYWORD* declaration = decls;
-    while (declaration != nullptr && std::strcmp(declaration->m_Name, call->m_Name) != 0)
+    while (declaration != nullptr && !SameWord(declaration->m_Name, call->m_Name))
         declaration = declaration->m_Next;
     if (declaration == nullptr && !m_AcceptUndeclared) {
         Error("unknown keyword %s", call->m_Name);

@@ -6,6 +6,8 @@
 #include "ConstMap.h"
 #include "ScriptInternal.h"
 
+#include "ksl/codepage.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -17,9 +19,10 @@ namespace {
 
 constexpr char16_t END = 0xFFFF;
 
-bool IsDigit(char16_t c)
+template <class C>
+bool IsDigit(C c)
 {
-    return c >= u'0' && c <= u'9';
+    return c >= '0' && c <= '9';
 }
 
 // Characters that may follow a typed number.
@@ -46,6 +49,31 @@ float ParseFloatText(const char* text)
     if (r.ec != std::errc())
         return 0.0f;
     return static_cast<float>(value);
+}
+
+/// The string record of a quoted text collected in the scratch buffer: the
+/// wide text as it is and its narrow form, measured once.
+CTCPARSE_STRING* StringOfScratch(const char16_t* text)
+{
+    CTCPARSE_STRING* s = new CTCPARSE_STRING(static_cast<const char16_t*>(nullptr));
+    const uint32_t n = WideLength(text);
+    s->m_WideText = static_cast<char16_t*>(std::malloc((static_cast<size_t>(n) + 1) * sizeof(char16_t)));
+    s->m_Text = static_cast<char*>(std::malloc(static_cast<size_t>(n) + 1));
+    if (s->m_WideText == nullptr || s->m_Text == nullptr) {
+        // Out of memory: no text at all, as the record's own constructor leaves it.
+        std::free(s->m_WideText);
+        std::free(s->m_Text);
+        s->m_WideText = nullptr;
+        s->m_Text = nullptr;
+        return s;
+    }
+    std::memcpy(s->m_WideText, text, (static_cast<size_t>(n) + 1) * sizeof(char16_t));
+    uint32_t i = 0;
+    for (; i < n && text[i] < 0x80; ++i)
+        s->m_Text[i] = static_cast<char>(text[i]);
+    const uint32_t written = i + ksl::utf16_to_cp1252(text + i, n - i, s->m_Text + i);
+    s->m_Text[written] = '\0';
+    return s;
 }
 
 } // namespace
@@ -128,13 +156,22 @@ CTCPARSE_INT* CTCParse::ReadInt(int32_t& error)
     int64_t magnitude = 0;
     bool overflow = false;
     int digits = 0;
-    while (m_Position < m_Size && IsDigit(m_Text[m_Position])) {
-        const int digit = GetChar() - u'0';
-        if (!overflow) {
-            magnitude = magnitude * 10 + digit;
-            overflow = magnitude > 2147483648LL;
+    {
+        // Digits hold no line break: the position moves without GetChar.
+        const uint32_t stop = OverText([&](const auto* text) {
+            uint32_t i = m_Position;
+            for (; i < m_Size && IsDigit(text[i]); ++i, ++digits) {
+                if (!overflow) {
+                    magnitude = magnitude * 10 + (text[i] - '0');
+                    overflow = magnitude > 2147483648LL;
+                }
+            }
+            return i;
+        });
+        if (digits != 0) {
+            m_Position = stop;
+            m_ReadPastEnd = false;
         }
-        ++digits;
     }
     if (digits == 0) {
         Error("expected number");
@@ -193,9 +230,17 @@ CTCPARSE_FLOAT* CTCParse::ReadFloat(int32_t& error)
 
     double value = 0.0;
     int digits = 0;
-    while (m_Position < m_Size && IsDigit(m_Text[m_Position])) {
-        value = value * 10.0 + (GetChar() - u'0');
-        ++digits;
+    {
+        const uint32_t stop = OverText([&](const auto* text) {
+            uint32_t i = m_Position;
+            for (; i < m_Size && IsDigit(text[i]); ++i, ++digits)
+                value = value * 10.0 + (text[i] - '0');
+            return i;
+        });
+        if (digits != 0) {
+            m_Position = stop;
+            m_ReadPastEnd = false;
+        }
     }
     if (digits == 0) {
         Error("expected number");
@@ -206,15 +251,17 @@ CTCPARSE_FLOAT* CTCParse::ReadFloat(int32_t& error)
     if (c == u'.') {
         double divisor = 1.0;
         int fractionDigits = 0;
-        for (;;) {
-            c = GetChar();
-            if (!IsDigit(c))
-                break;
-            if (fractionDigits++ < MAX_FRACTION_DIGITS) {
-                value = value * 10.0 + (c - u'0');
-                divisor *= 10.0;
+        m_Position = OverText([&](const auto* text) {
+            uint32_t i = m_Position;
+            for (; i < m_Size && IsDigit(text[i]); ++i) {
+                if (fractionDigits++ < MAX_FRACTION_DIGITS) {
+                    value = value * 10.0 + (text[i] - '0');
+                    divisor *= 10.0;
+                }
             }
-        }
+            return i;
+        });
+        c = GetChar();
         value /= divisor;
     }
     if (!IsTypedTerminator(c)) {
@@ -346,10 +393,14 @@ CTCPARSE_STRING* CTCParse::ReadString(int32_t& error)
         return new CTCPARSE_STRING(buffer, name);
     }
     if (c == u'"') {
-        // Every stored character consumes at least one character of the
-        // text, so the scratch buffer (as long as the text) cannot overflow.
         uint32_t n = 0;
         for (;;) {
+            // At most two characters and the terminator go in per turn.
+            if (n + 3 > m_ScratchSize && !ReserveScratch(n + 3)) {
+                Error("string too long");
+                error = 1;
+                return nullptr;
+            }
             c = GetChar();
             if (c == END) {
                 Error("expected ending \"");
@@ -374,14 +425,14 @@ CTCPARSE_STRING* CTCParse::ReadString(int32_t& error)
                     // A backslash before a two-character line break stores its
                     // second character; before a lone one, that character.
                     const char16_t other = c == u'\r' ? u'\n' : u'\r';
-                    if (m_Position < m_Size && m_Text[m_Position] == other)
+                    if (m_Position < m_Size && At(m_Position) == other)
                         c = GetChar();
                 }
             }
             m_Scratch[n++] = c;
         }
         m_Scratch[n] = 0;
-        return new CTCPARSE_STRING(m_Scratch);
+        return StringOfScratch(m_Scratch);
     }
     UngetChar();
     if (ReadVarName(name, error) != 0)
@@ -447,6 +498,10 @@ CTCPARSE_STRING* CTCParse::TryString()
     uint32_t n = 0;
     bool stopped = false;
     for (;;) {
+        if (n + 2 > m_ScratchSize && !ReserveScratch(n + 2)) {
+            TCPARSE_RESTORE();
+            return nullptr;
+        }
         const char16_t c = GetChar();
         if (c == END && m_ReadPastEnd) {
             // No closing quote: not a string; the other readers may try.
@@ -461,7 +516,7 @@ CTCPARSE_STRING* CTCParse::TryString()
             m_Scratch[n++] = c;
     }
     m_Scratch[n] = 0;
-    return new CTCPARSE_STRING(m_Scratch);
+    return StringOfScratch(m_Scratch);
 }
 
 CTCPARSE_PARAM* CTCParse::TryVecN(int count)
@@ -480,7 +535,7 @@ CTCPARSE_PARAM* CTCParse::TryVecN(int count)
         char text[64];
         int n = 0;
         while (m_Position < m_Size) {
-            const char16_t c = m_Text[m_Position];
+            const char16_t c = At(m_Position);
             if (!IsDigit(c) && c != u'+' && c != u'-' && c != u'.')
                 break;
             GetChar();
@@ -527,11 +582,11 @@ CTCPARSE_INT* CTCParse::TryInt()
     TCPARSE_SAVE();
     SkipWhite();
     bool negative = false;
-    if (m_Position < m_Size && (m_Text[m_Position] == u'+' || m_Text[m_Position] == u'-'))
+    if (m_Position < m_Size && (At(m_Position) == u'+' || At(m_Position) == u'-'))
         negative = GetChar() == u'-';
     int64_t magnitude = 0;
     int digits = 0;
-    while (m_Position < m_Size && IsDigit(m_Text[m_Position])) {
+    while (m_Position < m_Size && IsDigit(At(m_Position))) {
         if (magnitude <= 2147483648LL)
             magnitude = magnitude * 10 + (GetChar() - u'0');
         else
@@ -555,10 +610,10 @@ CTCPARSE_FLOAT* CTCParse::TryFloat()
     SkipWhite();
     char text[64];
     int n = 0;
-    if (m_Position < m_Size && (m_Text[m_Position] == u'+' || m_Text[m_Position] == u'-'))
+    if (m_Position < m_Size && (At(m_Position) == u'+' || At(m_Position) == u'-'))
         text[n++] = static_cast<char>(GetChar());
     int digits = 0;
-    while (m_Position < m_Size && (IsDigit(m_Text[m_Position]) || m_Text[m_Position] == u'.')) {
+    while (m_Position < m_Size && (IsDigit(At(m_Position)) || At(m_Position) == u'.')) {
         const char16_t c = GetChar();
         if (n < static_cast<int>(sizeof(text)) - 1)
             text[n++] = static_cast<char>(c);

@@ -202,7 +202,7 @@ bool fixup_context::bad(const char* what)
     return false;
 }
 
-bool fixup_context::operand(const node_exp* p, uint32_t type, bool optional)
+bool fixup_context::operand_at(const void* p, uint32_t type, bool optional)
 {
     if (p == nullptr)
         return optional || bad("missing operand");

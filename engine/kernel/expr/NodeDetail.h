@@ -6,6 +6,7 @@
 #include "enginecore/kernel/ClassWriter.h"
 
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 namespace parser {
@@ -104,10 +105,19 @@ void release_field(T*& field)
 /// What the fix-up knows while it checks one object of an image.
 struct fixup_context {
     IExternVars* m_Externs = nullptr;
-    /// Checks that `p` names a node object of the image whose result type is
-    /// `type` (null only when `optional`), and records the edge for the
-    /// cycle test. False with a log line otherwise.
-    bool operand(const node_exp* p, uint32_t type, bool optional);
+    /// Checks that an operand field names a node object of the image whose
+    /// result type is `type` (null only when `optional`), and records the
+    /// edge for the cycle test. False with a log line otherwise. The field's
+    /// bytes are read as a plain address: converting an unchecked value to
+    /// a node pointer (even to a base class) is undefined behaviour.
+    template <class N>
+    bool operand(N* const& field, uint32_t type, bool optional)
+    {
+        const void* raw = nullptr;
+        std::memcpy(&raw, &field, sizeof(raw));
+        return operand_at(raw, type, optional);
+    }
+    bool operand_at(const void* raw, uint32_t type, bool optional);
     /// Checks that `p` names a text object of the image ending inside it.
     bool text(const char* p);
     /// Reports a field that a sound image cannot hold.

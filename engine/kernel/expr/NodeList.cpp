@@ -8,6 +8,8 @@
 
 #include <mutex>
 
+#include "PoolLock.h"
+
 namespace parser {
 
 namespace {
@@ -41,7 +43,7 @@ struct list_pool {
 namespace {
 
 struct SListPoolSlot {
-    std::mutex m_Lock;
+    detail::pool_lock m_Lock;
     list_pool* m_Record = nullptr;
 };
 
@@ -81,7 +83,7 @@ void node_list::attach(EKind kind)
     if (m_Pool != nullptr)
         return;
     SListPoolSlot& slot = g_ListPools[kind];
-    std::lock_guard<std::mutex> lock(slot.m_Lock);
+    std::lock_guard<detail::pool_lock> lock(slot.m_Lock);
     if (slot.m_Record == nullptr) {
         slot.m_Record = static_cast<list_pool*>(ksl::heap_alloc(sizeof(list_pool)));
         new (slot.m_Record) list_pool{&slot};
@@ -98,7 +100,7 @@ node_list::link* node_list::append_node(node* n)
     KSL_ASSERT(m_Pool != nullptr);
     SListBlock* block;
     {
-        std::lock_guard<std::mutex> lock(m_Pool->m_Slot->m_Lock);
+        std::lock_guard<detail::pool_lock> lock(m_Pool->m_Slot->m_Lock);
         if (m_Pool->m_FreeHead == nullptr) {
             SListPage* page = static_cast<SListPage*>(ksl::heap_alloc(sizeof(SListPage)));
             link_page(page);
@@ -136,7 +138,7 @@ void node_list::release_all()
         }
     if (m_First == nullptr)
         return;
-    std::lock_guard<std::mutex> lock(m_Pool->m_Slot->m_Lock);
+    std::lock_guard<detail::pool_lock> lock(m_Pool->m_Slot->m_Lock);
     for (link* l = m_Last; l != nullptr;) {
         link* previous = l->m_Prev;
         SListBlock* block = block_of(l);
@@ -164,7 +166,7 @@ void node_list::detach()
     if (m_First != nullptr)
         release_all();
     SListPoolSlot* slot = m_Pool->m_Slot;
-    std::lock_guard<std::mutex> lock(slot->m_Lock);
+    std::lock_guard<detail::pool_lock> lock(slot->m_Lock);
     if (--m_Pool->m_Lists == 0) {
         free_pages(m_Pool->m_Pages);
         ksl::heap_free(m_Pool);
@@ -176,7 +178,7 @@ void node_list::detach()
 uint32_t node_list::pool_pages(EKind kind)
 {
     SListPoolSlot& slot = g_ListPools[kind];
-    std::lock_guard<std::mutex> lock(slot.m_Lock);
+    std::lock_guard<detail::pool_lock> lock(slot.m_Lock);
     uint32_t pages = 0;
     if (slot.m_Record != nullptr)
         for (SListPage* p = slot.m_Record->m_Pages; p != nullptr; p = p->m_Next)
@@ -187,7 +189,7 @@ uint32_t node_list::pool_pages(EKind kind)
 uint32_t node_list::pool_blocks_in_use(EKind kind)
 {
     SListPoolSlot& slot = g_ListPools[kind];
-    std::lock_guard<std::mutex> lock(slot.m_Lock);
+    std::lock_guard<detail::pool_lock> lock(slot.m_Lock);
     return slot.m_Record != nullptr ? slot.m_Record->m_InUse : 0;
 }
 

@@ -1,9 +1,14 @@
 // The node pool: 128-byte blocks in pages of 1,024, one lock.
 //
-// A block's first 8 bytes name the pool while the block is in use, so that
-// deallocation finds the pool without a search; the node takes the other
-// 120 bytes. Free blocks are chained through the word after that header. When the last node dies, every page but the newest is
-// freed and the newest page's blocks are linked again in address order.
+// Each block starts with a pointer to its pool, so operator delete needs no
+// search; the node lives in the remaining 120 bytes. A free block keeps its
+// free-list link where the node would start. Once no node is left, only the
+// newest page is kept, all of it free again, lowest address first.
+//
+// The blocks of the newest page that were never handed out are not linked:
+// they follow the free list as one run (m_Fresh up to m_FreshEnd), taken in
+// address order once the list is empty. Linking a page up front would walk
+// its 128 KiB once more before any node is built in it.
 #include "enginecore/expr/Node.h"
 
 #include "vfsys/Log.h"
@@ -13,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+
+#include "PoolLock.h"
 
 namespace parser {
 
@@ -39,9 +46,11 @@ struct SPage {
 };
 
 struct SPoolRecord {
-    std::mutex m_Lock;
+    detail::pool_lock m_Lock;
     SPage* m_Pages = nullptr; ///< newest first
     SBlock* m_FreeHead = nullptr;
+    SBlock* m_Fresh = nullptr;    ///< never used blocks of the newest page
+    SBlock* m_FreshEnd = nullptr;
     uint32_t m_InUse = 0;
 };
 
@@ -55,13 +64,6 @@ SMallocMarker g_MallocMarker;
 
 SPoolRecord* MallocHeader() { return reinterpret_cast<SPoolRecord*>(&g_MallocMarker); }
 
-void LinkPage(SPage* page)
-{
-    for (uint32_t i = 0; i + 1 < BLOCKS_PER_PAGE; ++i)
-        page->m_Blocks[i].m_NextFree = &page->m_Blocks[i + 1];
-    page->m_Blocks[BLOCKS_PER_PAGE - 1].m_NextFree = nullptr;
-}
-
 } // namespace
 
 void* node::operator new(size_t size)
@@ -72,19 +74,23 @@ void* node::operator new(size_t size)
         block->m_Header = MallocHeader();
         return reinterpret_cast<unsigned char*>(block) + HEADER_SIZE;
     }
-    std::lock_guard<std::mutex> lock(g_Pool.m_Lock);
-    if (g_Pool.m_FreeHead == nullptr) {
-        SPage* page = static_cast<SPage*>(ksl::heap_alloc(sizeof(SPage)));
-        LinkPage(page);
-        page->m_Prev = nullptr;
-        page->m_Next = g_Pool.m_Pages;
-        if (g_Pool.m_Pages != nullptr)
-            g_Pool.m_Pages->m_Prev = page;
-        g_Pool.m_Pages = page;
-        g_Pool.m_FreeHead = &page->m_Blocks[0];
-    }
+    std::lock_guard<detail::pool_lock> lock(g_Pool.m_Lock);
     SBlock* block = g_Pool.m_FreeHead;
-    g_Pool.m_FreeHead = block->m_NextFree;
+    if (block != nullptr) {
+        g_Pool.m_FreeHead = block->m_NextFree;
+    } else {
+        if (g_Pool.m_Fresh == g_Pool.m_FreshEnd) {
+            SPage* page = static_cast<SPage*>(ksl::heap_alloc(sizeof(SPage)));
+            page->m_Prev = nullptr;
+            page->m_Next = g_Pool.m_Pages;
+            if (g_Pool.m_Pages != nullptr)
+                g_Pool.m_Pages->m_Prev = page;
+            g_Pool.m_Pages = page;
+            g_Pool.m_Fresh = &page->m_Blocks[0];
+            g_Pool.m_FreshEnd = &page->m_Blocks[BLOCKS_PER_PAGE];
+        }
+        block = g_Pool.m_Fresh++;
+    }
     ++g_Pool.m_InUse;
     block->m_Header = &g_Pool;
     return reinterpret_cast<unsigned char*>(block) + HEADER_SIZE;
@@ -107,7 +113,7 @@ void node::operator delete(void* p, size_t size)
                  "node at %p of %zu bytes is not a pool block; not freed\n", p, size);
         return;
     }
-    std::lock_guard<std::mutex> lock(g_Pool.m_Lock);
+    std::lock_guard<detail::pool_lock> lock(g_Pool.m_Lock);
     block->m_NextFree = g_Pool.m_FreeHead;
     g_Pool.m_FreeHead = block;
     if (--g_Pool.m_InUse == 0) {
@@ -119,8 +125,9 @@ void node::operator delete(void* p, size_t size)
             older = next;
         }
         newest->m_Next = nullptr;
-        LinkPage(newest);
-        g_Pool.m_FreeHead = &newest->m_Blocks[0];
+        g_Pool.m_FreeHead = nullptr;
+        g_Pool.m_Fresh = &newest->m_Blocks[0];
+        g_Pool.m_FreshEnd = &newest->m_Blocks[BLOCKS_PER_PAGE];
     }
 }
 
@@ -128,13 +135,13 @@ namespace detail {
 /// Takes and releases the pool lock, as every in-place construction does.
 void touch_node_pool()
 {
-    std::lock_guard<std::mutex> lock(g_Pool.m_Lock);
+    std::lock_guard<detail::pool_lock> lock(g_Pool.m_Lock);
 }
 } // namespace detail
 
 node_pool_info get_node_pool_info()
 {
-    std::lock_guard<std::mutex> lock(g_Pool.m_Lock);
+    std::lock_guard<detail::pool_lock> lock(g_Pool.m_Lock);
     node_pool_info info{0, g_Pool.m_InUse, 0, true};
     for (SPage* p = g_Pool.m_Pages; p != nullptr; p = p->m_Next)
         ++info.m_Pages;
@@ -144,6 +151,12 @@ node_pool_info get_node_pool_info()
         if (previous != nullptr && b < previous)
             info.m_FreeInAddressOrder = false;
         previous = b;
+    }
+    // The unlinked run comes after the list, in address order.
+    if (g_Pool.m_Fresh != g_Pool.m_FreshEnd) {
+        info.m_Free += uint32_t(g_Pool.m_FreshEnd - g_Pool.m_Fresh);
+        if (previous != nullptr && g_Pool.m_Fresh < previous)
+            info.m_FreeInAddressOrder = false;
     }
     return info;
 }

@@ -1,5 +1,7 @@
 #include "enginecore/expr/Variable.h"
 
+#include "enginecore/expr/EvalGuard.h"
+
 #include "NodeDetail.h"
 
 #include "enginecore/expr/Values.h"
@@ -181,9 +183,16 @@ void var<T>::evaluate(void* target, void* out, const call_frame* frame, void* us
     if (m_Class == EVarClass::PARAM && frame != nullptr && frame->m_Args != nullptr) {
         variable* arg = find_var_ref(*frame->m_Args, m_Name, type_index_of<T>);
         if (arg != nullptr) {
+            // The argument runs in the caller's frame, on top of this one:
+            // stack use adds up with every nested call.
             node_expr<T>* expr = static_cast<var<T>*>(arg)->m_Expr;
-            if (expr != nullptr)
+            eval_guard guard;
+            if (guard.stopped())
+                *static_cast<T*>(out) = T{};
+            else if (expr != nullptr)
                 expr->evaluate(target, out, frame->m_Parent, user);
+            if (guard.outermost_stopped())
+                *static_cast<T*>(out) = T{};
             arg->release();
             return;
         }
@@ -201,7 +210,15 @@ node_exp* var<T>::bind(const call_frame* frame, void* user)
             variable* arg = find_var_ref(*frame->m_Args, m_Name, type_index_of<T>);
             if (arg != nullptr) {
                 node_expr<T>* expr = static_cast<var<T>*>(arg)->m_Expr;
-                node_exp* bound = expr != nullptr ? expr->bind(frame->m_Parent, user) : nullptr;
+                eval_guard guard; // binding recurses into the caller's frame like evaluation
+                node_exp* bound = nullptr;
+                if (!guard.stopped() && expr != nullptr)
+                    bound = expr->bind(frame->m_Parent, user);
+                if (guard.stopped() || guard.outermost_stopped()) {
+                    if (bound != nullptr)
+                        bound->release();
+                    bound = new node_val<T>();
+                }
                 arg->release();
                 return bound;
             }

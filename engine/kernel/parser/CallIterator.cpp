@@ -2,6 +2,8 @@
 
 #include "ParserLog.h"
 
+#include "enginecore/expr/EvalGuard.h"
+
 namespace parser {
 
 void call_iterator::start_list(node_list* body, const call_frame* parent, void* user)
@@ -91,6 +93,7 @@ void call_iterator::next()
             bool value = false;
             if (cond->m_Cond != nullptr)
                 cond->m_Cond->evaluate(nullptr, &value, current_frame(), m_User);
+            flush_eval_error();
             ++m_Depth;
             m_Owners[m_Depth] = value ? &cond->m_Body : &cond->m_Else;
             m_Pos[m_Depth] = m_Owners[m_Depth]->first();

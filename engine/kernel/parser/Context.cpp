@@ -16,21 +16,6 @@ const char* type_word(uint32_t type)
     return type < 7 ? words[type] : "";
 }
 
-/// The node of a variable (its record and node lie at different addresses).
-const node_exp* as_node(variable* v)
-{
-    switch (v->m_Type) {
-    case ETypeIndex::BOOL: return static_cast<var<bool>*>(v);
-    case ETypeIndex::INT: return static_cast<var<int>*>(v);
-    case ETypeIndex::FLOAT: return static_cast<var<float>*>(v);
-    case ETypeIndex::VEC3: return static_cast<var<vec3>*>(v);
-    case ETypeIndex::VEC4: return static_cast<var<vec4>*>(v);
-    case ETypeIndex::MTX44: return static_cast<var<mtx44>*>(v);
-    case ETypeIndex::STRING: return static_cast<var<ksl::string>*>(v);
-    default: return nullptr;
-    }
-}
-
 char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 } // namespace
@@ -111,8 +96,9 @@ void context::declare_param(variable* v)
 }
 
 template <class T>
-variable* context::add_extern_var(const char* name, const char* externName, node_expr<int>* arg)
+variable* context::add_extern_var(const char* name, const char* externName, expr_value<int> argValue)
 {
+    node_expr<int>* arg = argValue.m_Node;
     if (m_Externs == nullptr) {
         PARSER_LOG(Log::ELevel::ERRR,
                    "[ERROR PARSER '%s'] var '%s = %s' declared as extern and no extern interface linked!\n", path(),
@@ -132,19 +118,19 @@ variable* context::add_extern_var(const char* name, const char* externName, node
         return nullptr;
     }
     var<T>* v = new var<T>(name, eval, arg, externName);
-    record_depth(v, depth_of(arg) + 1);
+    record_var_depth(v, argValue.m_Depth + 1);
     v->add_ref();
     insert_var(m_Blocks[m_Top].m_Vars, v);
     return v;
 }
 
-template variable* context::add_extern_var<bool>(const char*, const char*, node_expr<int>*);
-template variable* context::add_extern_var<int>(const char*, const char*, node_expr<int>*);
-template variable* context::add_extern_var<float>(const char*, const char*, node_expr<int>*);
-template variable* context::add_extern_var<vec3>(const char*, const char*, node_expr<int>*);
-template variable* context::add_extern_var<vec4>(const char*, const char*, node_expr<int>*);
-template variable* context::add_extern_var<mtx44>(const char*, const char*, node_expr<int>*);
-template variable* context::add_extern_var<ksl::string>(const char*, const char*, node_expr<int>*);
+template variable* context::add_extern_var<bool>(const char*, const char*, expr_value<int>);
+template variable* context::add_extern_var<int>(const char*, const char*, expr_value<int>);
+template variable* context::add_extern_var<float>(const char*, const char*, expr_value<int>);
+template variable* context::add_extern_var<vec3>(const char*, const char*, expr_value<int>);
+template variable* context::add_extern_var<vec4>(const char*, const char*, expr_value<int>);
+template variable* context::add_extern_var<mtx44>(const char*, const char*, expr_value<int>);
+template variable* context::add_extern_var<ksl::string>(const char*, const char*, expr_value<int>);
 
 void context::declare_extern(variable* v, uint32_t flags)
 {
@@ -237,31 +223,20 @@ void context::begin_else()
 
 // ---- expression depth ------------------------------------------------------------------
 
-uint32_t context::depth_of(const node_exp* n) const
-{
-    if (n == nullptr)
-        return 0;
-    auto it = m_Depths.find(n);
-    return it != m_Depths.end() ? it->second : 1;
-}
-
 uint32_t context::var_depth(variable* v) const
 {
     if (v == nullptr)
         return 0;
     // Variables of this parse were recorded when they were built; exports
     // of imported units carry their depth in the unit.
-    auto it = m_Depths.find(as_node(v));
-    if (it != m_Depths.end())
+    auto it = m_VarDepths.find(v);
+    if (it != m_VarDepths.end())
         return it->second;
     return m_Unit != nullptr ? m_Unit->export_depth(v) : 1;
 }
 
-bool context::record_depth(const node_exp* n, uint32_t depth)
+bool context::check_depth(uint32_t depth)
 {
-    // Every node is recorded, leaves too: a freed node's address may come
-    // back for a new node.
-    m_Depths[n] = depth;
     if (depth <= MAX_EXPR_DEPTH)
         return true;
     if (!m_TooDeep)
@@ -270,6 +245,14 @@ bool context::record_depth(const node_exp* n, uint32_t depth)
     m_Error = 1;
     m_TooDeep = true;
     return false;
+}
+
+void context::record_var_depth(const variable* v, uint32_t depth)
+{
+    // A freed variable's address may come back for a new one: every
+    // variable is recorded when it is built.
+    m_VarDepths[v] = depth;
+    check_depth(depth);
 }
 
 // ---- imports and lookups -----------------------------------------------------------------

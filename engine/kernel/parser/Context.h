@@ -57,7 +57,7 @@ public:
     /// with one reference for the caller, or null (logged, m_Error set).
     /// `arg` (may be null) is taken over either way.
     template <class T>
-    variable* add_extern_var(const char* name, const char* externName, node_expr<int>* arg);
+    variable* add_extern_var(const char* name, const char* externName, expr_value<int> arg);
     /// The class and flags of an extern the caller got from add_extern_var;
     /// drops the caller's reference.
     void declare_extern(variable* v, uint32_t flags);
@@ -78,14 +78,14 @@ public:
     void begin_else();
 
     // ---- expression depth ----
-    /// The depth of a node that this parse built (1 for any other).
-    uint32_t depth_of(const node_exp* n) const;
     /// The depth of a variable token's node: one above its value.
     uint32_t var_depth(variable* v) const;
-    /// Records the depth of a node just built. Above MAX_EXPR_DEPTH it logs
-    /// once, sets m_Error and m_TooDeep (the scanner then ends the parse)
-    /// and answers false; the caller replaces the node.
-    bool record_depth(const node_exp* n, uint32_t depth);
+    /// False, once logged, with m_Error and m_TooDeep set (the scanner then
+    /// ends the parse), for a depth above MAX_EXPR_DEPTH; the caller replaces
+    /// the node.
+    bool check_depth(uint32_t depth);
+    /// Records the depth of a variable built by this parse (checked too).
+    void record_var_depth(const variable* v, uint32_t depth);
 
     // ---- imports and lookups ----
     void import(const char* path, void* user);
@@ -119,8 +119,9 @@ public:
     /// units in progress, against which imports are checked for cycles.
     const context* m_Importer = nullptr;
     uint32_t m_ImportDepth = 0;
-    /// Depths of the composite nodes and variables built by this parse.
-    std::unordered_map<const node_exp*, uint32_t> m_Depths;
+    /// Depths of the variables built by this parse (an expression's depth
+    /// travels with it on the parser's stack).
+    std::unordered_map<const variable*, uint32_t> m_VarDepths;
     /// Set when an expression went past MAX_EXPR_DEPTH: the parse stops at
     /// the next token.
     bool m_TooDeep = false;
@@ -138,12 +139,6 @@ bool same_path_nocase(const char* a, const char* b);
 /// `text` null: read `path` through the file system.
 unit* parse_unit(const char* path, const char* text, size_t length, IExternVars* externs, unit_cache* cache,
                  bool no_cache, void* user, const context* importer);
-
-/// Calls run(l, data) with the scanner armed for the whole call, so that
-/// its tokens need no arming of their own. A failure of the scanner
-/// machinery during the call returns here with 1 (the frames between are
-/// left without cleanup; the scanner is then failed for good).
-int lexer_run(lexer* l, int (*run)(lexer*, void*), void* data);
 
 /// Runs the grammar over the scanner; 0 accepted, 1 syntax error, 2 stacks
 /// exhausted. Acceptance alone is not success: see context::m_Error.

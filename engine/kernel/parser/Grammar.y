@@ -64,73 +64,67 @@ void expr_yyerror(void* scanner, context*, void*, const char* message)
           "%s at %s(%i)\n", message, lexer_text(l), lexer_line(l));
 }
 
-/// A node just built over `operands`: kept when its depth is within the
-/// bound, otherwise released (with its operands) and replaced by a constant
-/// stand-in while the parse ends (see expr_yylex).
+/// A node just built over operands of the given depths: kept when its own
+/// depth is within the bound, otherwise released (with its operands) and
+/// replaced by a constant stand-in while the parse ends (see expr_yylex).
 template <class T>
-node_expr<T>* admit(context* ctx, node_expr<T>* n, std::initializer_list<const node_exp*> operands)
+expr_value<T> admit(context* ctx, node_expr<T>* n, std::initializer_list<uint32_t> operands)
 {
     uint32_t depth = 0;
-    for (const node_exp* o : operands)
-        depth = std::max(depth, ctx->depth_of(o));
-    if (ctx->record_depth(n, depth + 1))
-        return n;
+    for (uint32_t d : operands)
+        depth = std::max(depth, d);
+    if (ctx->check_depth(depth + 1))
+        return {n, depth + 1};
     n->release();
-    node_expr<T>* stand_in = new node_val<T>();
-    ctx->record_depth(stand_in, 1);
-    return stand_in;
+    return {new node_val<T>(), 1};
 }
 
 template <class T>
-node_expr<T>* leaf(context* ctx, node_expr<T>* n)
+expr_value<T> leaf(node_expr<T>* n)
 {
-    ctx->record_depth(n, 1);
-    return n;
+    return {n, 1};
 }
 
 /// A variable token as an operand: the variable node itself, whose value
 /// expression is evaluated through it, so its depth counts.
 template <class T>
-node_expr<T>* as_expr(context* ctx, variable* v)
+expr_value<T> as_expr(context* ctx, variable* v)
 {
-    node_expr<T>* n = static_cast<var<T>*>(v);
-    ctx->record_depth(n, ctx->var_depth(v));
-    return n;
+    return {static_cast<var<T>*>(v), ctx->var_depth(v)};
 }
 
 /// A local, parameter or named argument: one level above its value. One
 /// past the bound is refused too, so that later uses fail at once.
 template <class T>
-var<T>* define(context* ctx, const char* name, node_expr<T>* expr)
+var<T>* define(context* ctx, const char* name, expr_value<T> expr)
 {
-    const uint32_t depth = ctx->depth_of(expr) + 1;
-    var<T>* v = new var<T>(name, expr);
-    ctx->record_depth(v, depth);
+    var<T>* v = new var<T>(name, expr.m_Node);
+    ctx->record_var_depth(v, expr.m_Depth + 1);
     return v;
 }
 
 template <class OP, class R, class A>
-node_expr<R>* op1(context* ctx, node_expr<A>* a)
+expr_value<R> op1(context* ctx, expr_value<A> a)
 {
-    return admit<R>(ctx, new node_op1<OP, R, A>(a), {a});
+    return admit<R>(ctx, new node_op1<OP, R, A>(a.m_Node), {a.m_Depth});
 }
 
 template <class OP, class R, class A, class B>
-node_expr<R>* op2(context* ctx, node_expr<A>* a, node_expr<B>* b)
+expr_value<R> op2(context* ctx, expr_value<A> a, expr_value<B> b)
 {
-    return admit<R>(ctx, new node_op2<OP, R, A, B>(a, b), {a, b});
+    return admit<R>(ctx, new node_op2<OP, R, A, B>(a.m_Node, b.m_Node), {a.m_Depth, b.m_Depth});
 }
 
 template <class OP, class R, class A, class B, class C>
-node_expr<R>* op3(context* ctx, node_expr<A>* a, node_expr<B>* b, node_expr<C>* c)
+expr_value<R> op3(context* ctx, expr_value<A> a, expr_value<B> b, expr_value<C> c)
 {
-    return admit<R>(ctx, new node_op3<OP, R, A, B, C>(a, b, c), {a, b, c});
+    return admit<R>(ctx, new node_op3<OP, R, A, B, C>(a.m_Node, b.m_Node, c.m_Node), {a.m_Depth, b.m_Depth, c.m_Depth});
 }
 
 template <class T>
-node_expr<T>* select(context* ctx, node_expr<bool>* c, node_expr<T>* a, node_expr<T>* b)
+expr_value<T> select(context* ctx, expr_value<bool> c, expr_value<T> a, expr_value<T> b)
 {
-    return admit<T>(ctx, new node_select<T>(c, a, b), {c, a, b});
+    return admit<T>(ctx, new node_select<T>(c.m_Node, a.m_Node, b.m_Node), {c.m_Depth, a.m_Depth, b.m_Depth});
 }
 
 /// The name of a variable token: copied into the value, the token's
@@ -144,6 +138,13 @@ void take_name(char (&out)[64], variable* v)
         v->release();
 }
 
+node_expr<ksl::string>* short_text(const char* text)
+{
+    node_val<ksl::string>* n = new node_val<ksl::string>();
+    n->m_Value = text;
+    return n;
+}
+
 node_expr<ksl::string>* long_text(ksl::string* text)
 {
     node_val<ksl::string>* n = new node_val<ksl::string>();
@@ -152,12 +153,13 @@ node_expr<ksl::string>* long_text(ksl::string* text)
     return n;
 }
 
-void add_arg(context* ctx, node_exp* e)
+template <class T>
+void add_arg(context* ctx, expr_value<T> e)
 {
     if (ctx->m_CurHostCall != nullptr)
-        ctx->m_CurHostCall->m_CallArgs.append_node(e);
+        ctx->m_CurHostCall->m_CallArgs.append_node(e.m_Node);
     else
-        e->release();
+        e.m_Node->release();
 }
 
 } // namespace
@@ -202,7 +204,8 @@ void add_arg(context* ctx, node_exp* e)
 %type <m_StringE> string_expr
 
 /* What the parser drops when it gives up owns references. */
-%destructor { if ($$ != nullptr) $$->release(); } <m_Var> <m_BoolE> <m_IntE> <m_FloatE> <m_Vec3E> <m_Vec4E> <m_MtxE> <m_StringE>
+%destructor { if ($$ != nullptr) $$->release(); } <m_Var>
+%destructor { if ($$.m_Node != nullptr) $$.m_Node->release(); } <m_BoolE> <m_IntE> <m_FloatE> <m_Vec3E> <m_Vec4E> <m_MtxE> <m_StringE>
 %destructor { delete $$; } <m_LongText>
 
 /* Loosest first. Prefix "-" and "~" bind like the binary operators of their
@@ -278,24 +281,24 @@ definition
     ;
 
 extern_declaration
-    : BOOL name                                 { $$ = ctx->add_extern_var<bool>($2, $2, nullptr); }
+    : BOOL name                                 { $$ = ctx->add_extern_var<bool>($2, $2, {nullptr, 0}); }
     | BOOL name '=' name extern_argument        { $$ = ctx->add_extern_var<bool>($2, $4, $5); }
-    | INT name                                  { $$ = ctx->add_extern_var<int>($2, $2, nullptr); }
+    | INT name                                  { $$ = ctx->add_extern_var<int>($2, $2, {nullptr, 0}); }
     | INT name '=' name extern_argument         { $$ = ctx->add_extern_var<int>($2, $4, $5); }
-    | FLOAT name                                { $$ = ctx->add_extern_var<float>($2, $2, nullptr); }
+    | FLOAT name                                { $$ = ctx->add_extern_var<float>($2, $2, {nullptr, 0}); }
     | FLOAT name '=' name extern_argument       { $$ = ctx->add_extern_var<float>($2, $4, $5); }
-    | VEC3 name                                 { $$ = ctx->add_extern_var<vec3>($2, $2, nullptr); }
+    | VEC3 name                                 { $$ = ctx->add_extern_var<vec3>($2, $2, {nullptr, 0}); }
     | VEC3 name '=' name extern_argument        { $$ = ctx->add_extern_var<vec3>($2, $4, $5); }
-    | VEC4 name                                 { $$ = ctx->add_extern_var<vec4>($2, $2, nullptr); }
+    | VEC4 name                                 { $$ = ctx->add_extern_var<vec4>($2, $2, {nullptr, 0}); }
     | VEC4 name '=' name extern_argument        { $$ = ctx->add_extern_var<vec4>($2, $4, $5); }
-    | MTX name                                  { $$ = ctx->add_extern_var<mtx44>($2, $2, nullptr); }
+    | MTX name                                  { $$ = ctx->add_extern_var<mtx44>($2, $2, {nullptr, 0}); }
     | MTX name '=' name extern_argument         { $$ = ctx->add_extern_var<mtx44>($2, $4, $5); }
-    | STRING name                               { $$ = ctx->add_extern_var<ksl::string>($2, $2, nullptr); }
+    | STRING name                               { $$ = ctx->add_extern_var<ksl::string>($2, $2, {nullptr, 0}); }
     | STRING name '=' name extern_argument      { $$ = ctx->add_extern_var<ksl::string>($2, $4, $5); }
     ;
 
 extern_argument
-    : %empty                { $$ = nullptr; }
+    : %empty                { $$ = {nullptr, 0}; }
     | int_expr              { $$ = $1; }
     ;
 
@@ -349,7 +352,7 @@ named_argument
     ;
 
 if_statement
-    : IF '(' bool_expr ')'  { ctx->begin_if($3); $3 = nullptr; /* the conditional owns it now */ }
+    : IF '(' bool_expr ')'  { ctx->begin_if($3.m_Node); $3.m_Node = nullptr; /* the conditional owns it now */ }
       '{' statements '}'    { ctx->end_block(); }
       else_part
     ;
@@ -386,17 +389,17 @@ argument
     ;
 
 vec3_constructor
-    : '[' float_expr ']'                                    { $$ = admit(ctx, new node_vec3($2), {$2}); }
-    | '[' float_expr ',' float_expr ',' float_expr ']'      { $$ = admit(ctx, new node_vec3($2, $4, $6), {$2, $4, $6}); }
+    : '[' float_expr ']'                                    { $$ = admit(ctx, new node_vec3($2.m_Node), {$2.m_Depth}); }
+    | '[' float_expr ',' float_expr ',' float_expr ']'      { $$ = admit(ctx, new node_vec3($2.m_Node, $4.m_Node, $6.m_Node), {$2.m_Depth, $4.m_Depth, $6.m_Depth}); }
     ;
 
 vec4_constructor
-    : '[' float_expr ',' float_expr ',' float_expr ',' float_expr ']'  { $$ = admit(ctx, new node_vec4($2, $4, $6, $8), {$2, $4, $6, $8}); }
-    | '[' vec3_expr ',' float_expr ']'                                  { $$ = admit(ctx, new node_vec4($2, $4), {$2, $4}); }
+    : '[' float_expr ',' float_expr ',' float_expr ',' float_expr ']'  { $$ = admit(ctx, new node_vec4($2.m_Node, $4.m_Node, $6.m_Node, $8.m_Node), {$2.m_Depth, $4.m_Depth, $6.m_Depth, $8.m_Depth}); }
+    | '[' vec3_expr ',' float_expr ']'                                  { $$ = admit(ctx, new node_vec4($2.m_Node, $4.m_Node), {$2.m_Depth, $4.m_Depth}); }
     ;
 
 bool_expr
-    : BOOL_LITERAL                      { $$ = leaf(ctx, new node_val<bool>($1 != 0)); }
+    : BOOL_LITERAL                      { $$ = leaf(new node_val<bool>($1 != 0)); }
     | BOOL_VAR                          { $$ = as_expr<bool>(ctx, $1); }
     | int_expr EQ int_expr              { $$ = op2<OP_equal, bool, int, int>(ctx, $1, $3); }
     | int_expr NE int_expr              { $$ = op2<OP_notequal, bool, int, int>(ctx, $1, $3); }
@@ -428,7 +431,7 @@ bool_expr
     ;
 
 int_expr
-    : INT_LITERAL                       { $$ = leaf(ctx, new node_val<int>($1)); }
+    : INT_LITERAL                       { $$ = leaf(new node_val<int>($1)); }
     | INT_VAR                           { $$ = as_expr<int>(ctx, $1); }
     | '-' int_expr                      { $$ = op1<OP_neg, int, int>(ctx, $2); }
     | '~' int_expr                      { $$ = op1<OP_not, int, int>(ctx, $2); }
@@ -450,7 +453,7 @@ int_expr
     ;
 
 float_expr
-    : FLOAT_LITERAL                     { $$ = leaf(ctx, new node_val<float>($1)); }
+    : FLOAT_LITERAL                     { $$ = leaf(new node_val<float>($1)); }
     | FLOAT_VAR                         { $$ = as_expr<float>(ctx, $1); }
     | float_expr '+' float_expr         { $$ = op2<OP_add, float, float, float>(ctx, $1, $3); }
     | float_expr '-' float_expr         { $$ = op2<OP_sub, float, float, float>(ctx, $1, $3); }
@@ -491,13 +494,13 @@ float_expr
     | LENGTH '(' vec3_expr ')'                          { $$ = op1<OP_length, float, vec3>(ctx, $3); }
     | DIST '(' vec3_expr ',' vec3_expr ')'              { $$ = op2<OP_dist, float, vec3, vec3>(ctx, $3, $5); }
     | DIST2 '(' vec3_expr ',' vec3_expr ')'             { $$ = op2<OP_dist2, float, vec3, vec3>(ctx, $3, $5); }
-    | vec3_expr SEL_X                   { $$ = admit(ctx, new node_extract<float, vec3>($1, 0), {$1}); }
-    | vec3_expr SEL_Y                   { $$ = admit(ctx, new node_extract<float, vec3>($1, 1), {$1}); }
-    | vec3_expr SEL_Z                   { $$ = admit(ctx, new node_extract<float, vec3>($1, 2), {$1}); }
-    | vec4_expr SEL_X                   { $$ = admit(ctx, new node_extract<float, vec4>($1, 0), {$1}); }
-    | vec4_expr SEL_Y                   { $$ = admit(ctx, new node_extract<float, vec4>($1, 1), {$1}); }
-    | vec4_expr SEL_Z                   { $$ = admit(ctx, new node_extract<float, vec4>($1, 2), {$1}); }
-    | vec4_expr SEL_W                   { $$ = admit(ctx, new node_extract<float, vec4>($1, 3), {$1}); }
+    | vec3_expr SEL_X                   { $$ = admit(ctx, new node_extract<float, vec3>($1.m_Node, 0), {$1.m_Depth}); }
+    | vec3_expr SEL_Y                   { $$ = admit(ctx, new node_extract<float, vec3>($1.m_Node, 1), {$1.m_Depth}); }
+    | vec3_expr SEL_Z                   { $$ = admit(ctx, new node_extract<float, vec3>($1.m_Node, 2), {$1.m_Depth}); }
+    | vec4_expr SEL_X                   { $$ = admit(ctx, new node_extract<float, vec4>($1.m_Node, 0), {$1.m_Depth}); }
+    | vec4_expr SEL_Y                   { $$ = admit(ctx, new node_extract<float, vec4>($1.m_Node, 1), {$1.m_Depth}); }
+    | vec4_expr SEL_Z                   { $$ = admit(ctx, new node_extract<float, vec4>($1.m_Node, 2), {$1.m_Depth}); }
+    | vec4_expr SEL_W                   { $$ = admit(ctx, new node_extract<float, vec4>($1.m_Node, 3), {$1.m_Depth}); }
     | '(' float_expr ')'                { $$ = $2; }
     ;
 
@@ -530,7 +533,7 @@ vec3_expr
     | MULV '(' mtx_expr ',' vec3_expr ')'               { $$ = op2<OP_mulv, vec3, mtx44, vec3>(ctx, $3, $5); }
     | CROSS '(' vec3_expr ',' vec3_expr ')'             { $$ = op2<OP_cross, vec3, vec3, vec3>(ctx, $3, $5); }
     | NORMALIZE '(' vec3_expr ')'                       { $$ = op1<OP_normalize, vec3, vec3>(ctx, $3); }
-    | vec4_expr SEL_XYZ                 { $$ = admit(ctx, new node_extract<vec3, vec4>($1, 4), {$1}); }
+    | vec4_expr SEL_XYZ                 { $$ = admit(ctx, new node_extract<vec3, vec4>($1.m_Node, 4), {$1.m_Depth}); }
     | vec3_expr SEL_XYZ                 { $$ = $1; }
     | '(' vec3_expr ')'                 { $$ = $2; }
     ;
@@ -586,8 +589,8 @@ mtx_expr
     ;
 
 string_expr
-    : SHORT_STRING                      { $$ = leaf(ctx, new node_val<ksl::string>(ksl::string($1))); }
-    | LONG_STRING                       { $$ = leaf(ctx, long_text($1)); }
+    : SHORT_STRING                      { $$ = leaf(short_text($1)); }
+    | LONG_STRING                       { $$ = leaf(long_text($1)); }
     | STRING_VAR                        { $$ = as_expr<ksl::string>(ctx, $1); }
     | string_expr '+' string_expr       { $$ = op2<OP_add, ksl::string, ksl::string, ksl::string>(ctx, $1, $3); }
     | string_expr '+' int_expr          { $$ = op2<OP_add, ksl::string, ksl::string, int>(ctx, $1, $3); }
@@ -625,21 +628,7 @@ static_assert(int(TOK_EXPR_YYUNDEF) != int(EToken::INVALID) && int(TOK_EXPR_YYer
 
 int grammar_parse(lexer* l, context* ctx, void* user)
 {
-    struct SArgs {
-        context* m_Context;
-        void* m_User;
-    } args{ctx, user};
-    // Arming the scanner once for the parse instead of once per token. The
-    // scanner reads memory only, so its machinery has no failure that input
-    // can cause; should one happen anyway, the parse ends as rejected and
-    // what the parser's stack held is not freed.
-    return lexer_run(
-        l,
-        [](lexer* scanner, void* data) {
-            SArgs* a = static_cast<SArgs*>(data);
-            return expr_yyparse(scanner, a->m_Context, a->m_User);
-        },
-        &args);
+    return expr_yyparse(l, ctx, user);
 }
 
 } // namespace parser

@@ -2,6 +2,7 @@
 
 #include "ParserLog.h"
 
+#include "enginecore/expr/EvalGuard.h"
 #include "enginecore/parser/CallIterator.h"
 
 #include "vfsys/LogMessage.h"
@@ -49,6 +50,7 @@ bool param_iterator::read(T& out)
     if (e == nullptr)
         return false;
     e->evaluate(nullptr, &out, m_Frame, m_It != nullptr ? m_It->m_User : nullptr);
+    flush_eval_error();
     return true;
 }
 

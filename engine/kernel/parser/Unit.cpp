@@ -9,9 +9,12 @@
 #include "vfsys/fs/File.h"
 #include "vfsys/fs/Open.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+
+#include <unistd.h>
 
 namespace parser {
 
@@ -66,6 +69,44 @@ char* read_file(const char* path, size_t& size)
     buffer[length + 1] = '\0';
     size = size_t(length) + 2;
     return buffer;
+}
+
+/// Reads the standard input to its end into a new buffer with two zero
+/// bytes after the text; null (logged) on a read error or when the text is
+/// longer than the scanner can address.
+char* read_standard_input(size_t& size)
+{
+    size_t capacity = 16384;
+    size_t length = 0;
+    char* buffer = static_cast<char*>(std::malloc(capacity));
+    while (buffer != nullptr) {
+        if (capacity - length < 4096 + 2) {
+            char* grown = capacity <= MAX_TEXT_LENGTH ? static_cast<char*>(std::realloc(buffer, capacity * 2)) : nullptr;
+            if (grown == nullptr) {
+                PARSER_LOG_FN(Log::ELevel::ERRR, "ParseUnit", "standard input too long to parse\n");
+                std::free(buffer);
+                return nullptr;
+            }
+            buffer = grown;
+            capacity *= 2;
+        }
+        const ssize_t got = ::read(STDIN_FILENO, buffer + length, capacity - length - 2);
+        if (got > 0) {
+            length += size_t(got);
+            if (length > MAX_TEXT_LENGTH)
+                break;
+        } else if (got == 0) {
+            buffer[length] = '\0';
+            buffer[length + 1] = '\0';
+            size = length + 2;
+            return buffer;
+        } else if (errno != EINTR) {
+            break;
+        }
+    }
+    PARSER_LOG_FN(Log::ELevel::ERRR, "ParseUnit", "cannot read the standard input\n");
+    std::free(buffer);
+    return nullptr;
 }
 
 } // namespace
@@ -156,11 +197,10 @@ void unit::collect_functions(ksl::vector<subtree*>& out) const
 unit* parse_unit(const char* path, const char* text, size_t length, IExternVars* externs, unit_cache* cache,
                  bool no_cache, void* user, const context* importer)
 {
-    const bool fromFile = text == nullptr;
-    if (fromFile && path == nullptr) {
-        PARSER_LOG_FN(Log::ELevel::ERRR, "ParseUnit", "no file to parse\n");
-        return nullptr;
-    }
+    // Without a path and a text the unit is read from the standard input
+    // and named "interactive"; what it holds is kept even after an error.
+    const bool interactive = text == nullptr && path == nullptr;
+    const bool fromFile = text == nullptr && !interactive;
     if (fromFile && cache != nullptr)
         if (unit* cached = find_cached(*cache, path))
             return cached;
@@ -180,7 +220,9 @@ unit* parse_unit(const char* path, const char* text, size_t length, IExternVars*
 
     size_t size = 0;
     char* buffer = nullptr;
-    if (fromFile) {
+    if (interactive) {
+        buffer = read_standard_input(size);
+    } else if (fromFile) {
         buffer = read_file(path, size);
     } else if (length <= MAX_TEXT_LENGTH) {
         buffer = static_cast<char*>(std::malloc(length + 2));
@@ -191,7 +233,7 @@ unit* parse_unit(const char* path, const char* text, size_t length, IExternVars*
         }
     }
     if (buffer == nullptr) {
-        if (!fromFile)
+        if (!fromFile && !interactive)
             PARSER_LOG_FN(Log::ELevel::WARN, "ParseUnit", "cannot find file '%s'\n", u->m_Path.c_str());
         delete ctx;
         u->release();
@@ -205,8 +247,6 @@ unit* parse_unit(const char* path, const char* text, size_t length, IExternVars*
         lexer_set_context(lex, ctx);
         if (lexer_scan_buffer(lex, buffer, size))
             result = grammar_parse(lex, ctx, user);
-        if (lexer_failed(lex))
-            result = 1;
         line = lexer_line(lex);
         lexer_destroy(lex);
     }
@@ -214,6 +254,8 @@ unit* parse_unit(const char* path, const char* text, size_t length, IExternVars*
 
     if (result != 0 || ctx->m_Error != 0) {
         PARSER_LOG_FN(Log::ELevel::ERRR, "ParseUnit", "syntax error in '%s' line %d\n", u->m_Path.c_str(), line);
+    }
+    if ((result != 0 || ctx->m_Error != 0) && !interactive) {
         delete ctx;
         u->release();
         return nullptr;

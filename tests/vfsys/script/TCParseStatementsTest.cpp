@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <random>
+#include <string>
+#include <thread>
 
 using namespace scripttest;
 
@@ -29,6 +31,73 @@ TEST(TCParseStatements, DeclaredCallsAndCase)
     EXPECT_EQ(tree->m_Next->m_Next->m_Params, nullptr);
     delete tree;
     EXPECT_TRUE(IssueRecorder::Issues().empty());
+}
+
+TEST(TCParseStatements, NarrowTextKeepsEveryCharacterOfTheCodePage)
+{
+    // A narrow script is read without a wide copy: bytes above 0x7F must
+    // still reach both texts of a string as the code page says, and the
+    // report of an error must show its line and count lines like the wide
+    // reader.
+    IssueRecorder recorder;
+    CTCPARSE_KEYWORD* tree =
+        Parser_GetTreeFromStringDef("Name(\"caf\xE9 \x80 \\n\")\r\nName(\"\x9F\")", "!Name(s)");
+    ASSERT_NE(tree, nullptr);
+    const auto* text = static_cast<const CTCPARSE_STRING*>(tree->GetParam(0));
+    EXPECT_STREQ(text->m_Text, "caf\xE9 \x80 \r\n");
+    EXPECT_TRUE(text->m_WideText == std::u16string(u"caf\u00E9 \u20AC \r\n"));
+    ASSERT_NE(tree->m_Next, nullptr);
+    const auto* last = static_cast<const CTCPARSE_STRING*>(tree->m_Next->GetParam(0));
+    EXPECT_TRUE(last->m_WideText == std::u16string(u"\u0178"));
+    delete tree;
+    EXPECT_TRUE(IssueRecorder::Issues().empty());
+
+    EXPECT_EQ(Parser_GetTreeFromStringDef("Name(\"a\")\n\n  Name(\xE9)", "!Name(s)\n"), nullptr);
+    ASSERT_FALSE(IssueRecorder::Issues().empty());
+    EXPECT_NE(IssueRecorder::Issues()[0].m_Location.find("ln 5"), std::string::npos)
+        << IssueRecorder::Issues()[0].m_Location;
+    EXPECT_EQ(IssueRecorder::Issues()[0].m_Text.rfind("  Name(\xE9)", 0), 0u) << IssueRecorder::Issues()[0].m_Text;
+}
+
+TEST(TCParseStatements, TreesOutliveTheThreadThatReadThem)
+{
+    // Tree records come from memory that the reading thread fills in
+    // chunks: a tree deleted on another thread, after the reader's thread
+    // has ended, and records made and deleted one by one must all be
+    // returned (run under a leak checker to see it) and never touched again.
+    std::string script;
+    for (int i = 0; i < 3000; ++i)
+        script += "Item(" + std::to_string(i) + ", \"name\", [1, 2, 3]) { Sub(1.5) }\n";
+    CTCPARSE_KEYWORD* tree = nullptr;
+    std::thread reader([&] { tree = Parser_GetTreeFromStringDef(script.c_str(), "!Item(i, s, v3)\n!Sub(f)"); });
+    reader.join();
+    ASSERT_NE(tree, nullptr);
+    int count = 0;
+    for (const CTCPARSE_KEYWORD* k = tree; k != nullptr; k = k->m_Next, ++count) {
+        ASSERT_NE(k->m_Child, nullptr);
+        EXPECT_EQ(static_cast<const CTCPARSE_FLOAT*>(k->m_Child->GetParam(0))->m_Value, 1.5f);
+    }
+    EXPECT_EQ(count, 3000);
+    CTCPARSE_KEYWORD* copy = tree->Clone();
+    std::thread deleter([&] { delete tree; });
+    deleter.join();
+    EXPECT_EQ(static_cast<const CTCPARSE_INT*>(copy->m_Next->GetParam(0))->m_Value, 1);
+    delete copy;
+
+    // One record alone, larger records of a class built on one, and a
+    // record deleted before its neighbours.
+    struct SLarge : CTCPARSE_PARAM {
+        SLarge() : CTCPARSE_PARAM(ETCParseType::INT, "big", 0) {}
+        char m_Bytes[4096] = {};
+    };
+    CTCPARSE_PARAM* large = new SLarge;
+    CTCPARSE_PARAM* first = new CTCPARSE_INT(1);
+    CTCPARSE_PARAM* second = new CTCPARSE_FLOAT(2.0f, "speed", 'x');
+    delete first;
+    EXPECT_STREQ(second->m_VarName, "speed");
+    EXPECT_STREQ(large->m_VarName, "big");
+    delete large;
+    delete second;
 }
 
 TEST(TCParseStatements, StatementErrors)

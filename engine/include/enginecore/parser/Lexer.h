@@ -6,8 +6,8 @@
 // A scanner is one record per parse (reentrant: parses on different threads
 // share nothing). It reads only a memory buffer that ends in two zero bytes;
 // it never reads a stream, so a scanner without a buffer gives the end of
-// the input at once. A failure of the scanner machinery is logged and turns
-// the scanner into one that answers EToken::INVALID; the process goes on.
+// the input at once. Scanning has no failure of its own: every lexeme gives
+// a token, EToken::INVALID for one that no rule of the grammar takes.
 //
 // ParseUnit drives the scanner; the functions are exported so that tools and
 // tests can look at the token stream of a text.
@@ -118,6 +118,14 @@ constexpr uint32_t MAX_NAME_LENGTH = 63;
 /// value as a SHORT_STRING.
 constexpr uint32_t MAX_SHORT_STRING_LEXEME = 64;
 
+/// An expression on the parser's stack: its node (one reference) and the
+/// depth of its tree, counted in nodes from the root to the deepest leaf.
+template <class T>
+struct expr_value {
+    node_expr<T>* m_Node;
+    uint32_t m_Depth;
+};
+
 /// The 64-byte value that comes with each token, and the value of each
 /// grammar symbol on the parser's stack.
 union token_value {
@@ -129,13 +137,13 @@ union token_value {
     variable* m_Var;                ///< BOOL_VAR ... STRING_VAR: one reference for the receiver
     // Values that only the parser puts on its stack; each expression owns
     // one reference, an invocation does not own its statement.
-    node_expr<bool>* m_BoolE;
-    node_expr<int>* m_IntE;
-    node_expr<float>* m_FloatE;
-    node_expr<vec3>* m_Vec3E;
-    node_expr<vec4>* m_Vec4E;
-    node_expr<mtx44>* m_MtxE;
-    node_expr<ksl::string>* m_StringE;
+    expr_value<bool> m_BoolE;
+    expr_value<int> m_IntE;
+    expr_value<float> m_FloatE;
+    expr_value<vec3> m_Vec3E;
+    expr_value<vec4> m_Vec4E;
+    expr_value<mtx44> m_MtxE;
+    expr_value<ksl::string> m_StringE;
     node_function* m_Call;
 };
 static_assert(sizeof(token_value) == 64, "a token value is a 64-byte cell");
@@ -149,7 +157,9 @@ ENGINE_API void lexer_set_context(lexer* l, context* ctx);
 /// not part of the text) without copying them; the bytes must outlive the
 /// scanning. False, and nothing to scan, when the size is below 2, above
 /// the largest buffer the scanner can address, or the last two bytes are not
-/// zero. Sets the line number to 1.
+/// zero. Sets the line number to 1. The current token's text is terminated
+/// in place (lexer_text); the byte under the terminator comes back at the
+/// next token, a new buffer or lexer_destroy.
 ENGINE_API bool lexer_scan_buffer(lexer* l, char* bytes, size_t size);
 /// The next token's code; its value is written to *value. 0 at the end.
 ENGINE_API int lexer_next_token(token_value* value, lexer* l);
@@ -157,7 +167,7 @@ ENGINE_API int lexer_next_token(token_value* value, lexer* l);
 ENGINE_API int lexer_line(lexer* l);
 /// The text of the last token ("" before the first).
 ENGINE_API const char* lexer_text(lexer* l);
-/// True once the scanner machinery has failed.
+/// False: kept for callers of an earlier scanner that could fail.
 ENGINE_API bool lexer_failed(lexer* l);
 /// Frees the scanner, its buffer records and its state (never the bytes
 /// handed to lexer_scan_buffer).

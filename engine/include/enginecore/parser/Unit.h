@@ -103,7 +103,8 @@ ENGINE_API unit* parse_unit_text(const char* text, size_t length, const char* na
 /// `externs` resolves extern declarations and supplies predefined
 /// variables; `user` is handed to the constant folding of every subtree and
 /// to imports. Null (logged in category "Parser") when the file cannot be
-/// opened or read, or the text is rejected. A null path gives null: the
-/// parser never reads the process's standard input.
+/// opened or read, or the text is rejected. A null path reads the process's
+/// standard input to its end as the unit "interactive" (never cached); its
+/// errors are logged but the unit is returned with what was parsed.
 ENGINE_API parser::unit* ParseUnit(const char* path, parser::IExternVars* externs, parser::unit_cache* cache,
                                    bool no_cache, void* user);

@@ -2,8 +2,7 @@
 // string with an int or a float on either side) and ASCII case conversion.
 #include "OperatorTemplates.inl"
 
-#include <clocale>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 namespace parser {
@@ -27,19 +26,17 @@ void concat(ksl::string& o, const char* a, uint32_t na, const char* b, uint32_t 
 /// Decimal text of an int: a minus sign for a negative number, nothing else.
 uint32_t int_text(char (&buffer)[16], int v)
 {
-    return uint32_t(std::snprintf(buffer, sizeof(buffer), "%d", v));
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof(buffer), v);
+    return uint32_t(r.ptr - buffer);
 }
 
-/// "%f" text of a float, with '.' as the decimal point whatever the locale.
+/// "%f" text of a float (six decimals), with '.' as the decimal point
+/// whatever the locale. The largest float takes 47 characters.
 uint32_t float_text(char (&buffer)[64], float v)
 {
-    const int n = std::snprintf(buffer, sizeof(buffer), "%f", double(v));
-    const char* point = std::localeconv()->decimal_point;
-    if (point != nullptr && point[0] != '.' && point[0] != 0 && point[1] == 0)
-        for (char* p = buffer; *p != 0; ++p)
-            if (*p == point[0])
-                *p = '.';
-    return n > 0 ? uint32_t(n) : 0;
+    const std::to_chars_result r =
+        std::to_chars(buffer, buffer + sizeof(buffer), double(v), std::chars_format::fixed, 6);
+    return r.ec == std::errc() ? uint32_t(r.ptr - buffer) : 0;
 }
 
 template <bool Upper>

@@ -371,6 +371,8 @@ TEST(Fixup, DamagedImagesAreRefused)
         {"operand naming plain data", NegNeg, [](SSaved& s) { s.SetClassId(2, 0xFFFFFFFFu); }},
         {"operand cycle", NegNeg, [](SSaved& s) { s.Put32(56, 1); }},
         {"node naming itself", NegNeg, [](SSaved& s) { s.Put32(24, 1); }},
+        {"operand inside another node", NegNeg, [](SSaved& s) { s.Put32(24, 73); }},
+        {"operand past the image", NegNeg, [](SSaved& s) { s.Put32(56, 0x10001); }},
         {"count other than 1", NegNeg, [](SSaved& s) { s.Put32(16, 2); }},
         {"where not null", NegNeg, [](SSaved& s) { s.Put32(8, 0x1234); }},
         {"unknown class", NegNeg, [](SSaved& s) { s.SetClassId(1, 0x22FF2000u); }},

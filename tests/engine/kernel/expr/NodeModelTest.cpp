@@ -39,6 +39,15 @@ TEST(NodePool, LastReleaseLeavesOnePageInAddressOrder)
     EXPECT_GE(busy.m_InUse, 2500u);
     // Blocks are 128 bytes apart with the node after an 8-byte header.
     EXPECT_EQ(reinterpret_cast<uintptr_t>(nodes[0]) % 8, 0u);
+    // Every block of every page is either in use or free, and a freed block
+    // is the next one handed out.
+    EXPECT_EQ(busy.m_InUse + busy.m_Free, busy.m_Pages * 1024u);
+    node_val<int>* middle = nodes[1200];
+    const uintptr_t freed = reinterpret_cast<uintptr_t>(middle);
+    middle->release();
+    EXPECT_EQ(get_node_pool_info().m_Free, busy.m_Free + 1);
+    nodes[1200] = val(-1);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(nodes[1200]), freed);
     for (node_val<int>* n : nodes)
         n->release();
     const node_pool_info idle = get_node_pool_info();

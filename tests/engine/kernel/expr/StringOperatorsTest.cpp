@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
+#include <cmath>
+#include <limits>
 
 using namespace exprtest;
 
@@ -44,6 +47,35 @@ TEST(StringOperators, Concatenation)
     }
     EXPECT_STREQ((op2<OP_add, ksl::string, ksl::string, float>(ksl::string("v"), 1.5f)).c_str(), "v1.500000");
     EXPECT_STREQ((op2<OP_add, ksl::string, float, ksl::string>(-2.25f, ksl::string("s"))).c_str(), "-2.250000s");
+}
+
+TEST(StringOperators, FloatTextIsSixDecimalsAtEveryMagnitude)
+{
+    // The text of "%f" in the C locale, from the smallest to the largest
+    // float and the values without digits.
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0f, "0.000000"},
+        {-0.0f, "-0.000000"},
+        {1e-7f, "0.000000"},
+        {5e-7f, "0.000000"}, // 4.99999987e-07: rounds down
+        {6e-7f, "0.000001"},
+        {0.1f, "0.100000"},
+        {123456.789f, "123456.789062"},
+        {16777217.0f, "16777216.000000"},
+        {FLT_MAX, "340282346638528859811704183484516925440.000000"},
+        {-FLT_MAX, "-340282346638528859811704183484516925440.000000"},
+        {HUGE_VALF, "inf"},
+        {-HUGE_VALF, "-inf"},
+        {std::numeric_limits<float>::quiet_NaN(), "nan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_STREQ((op2<OP_add, ksl::string, ksl::string, float>(ksl::string(""), c.value)).c_str(), c.text);
+    }
 }
 
 TEST(StringOperators, ConcatenationReplacesTheDestination)

@@ -3,6 +3,8 @@
 // a logged error; texts within the bound keep working, on a small stack too.
 #include "ParserTestUtil.h"
 
+#include "enginecore/parser/CallIterator.h"
+#include "enginecore/parser/ParamIterator.h"
 #include "enginecore/parser/Unit.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <pthread.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,6 +105,20 @@ TEST(ExpressionDepth, DeepTreesAreRefusedWithinTheBoundTheyWork)
     }
 }
 
+/// Runs body(arg) on a thread with a 256 KiB stack, the smallest a worker
+/// gets; false when the thread cannot be made.
+bool run_on_small_stack(void* (*body)(void*), void* arg)
+{
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0)
+        return false;
+    pthread_t thread;
+    const bool made =
+        pthread_attr_setstacksize(&attr, 256 * 1024) == 0 && pthread_create(&thread, &attr, body, arg) == 0;
+    pthread_attr_destroy(&attr);
+    return made && pthread_join(thread, nullptr) == 0;
+}
+
 struct SmallStackRun {
     std::string text;
     bool parsed = false;
@@ -122,15 +139,83 @@ TEST(ExpressionDepth, TreeAtTheBoundRunsOnA256KiBStack)
 {
     SmallStackRun run;
     run.text = "int a = " + chain(LIMIT / 2) + "; export int v = a + " + chain(LIMIT / 2 - 2) + ";";
-    pthread_attr_t attr;
-    ASSERT_EQ(pthread_attr_init(&attr), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attr, 256 * 1024), 0);
-    pthread_t thread;
-    ASSERT_EQ(pthread_create(&thread, &attr, &parse_evaluate_release, &run), 0);
-    pthread_attr_destroy(&attr);
-    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    ASSERT_TRUE(run_on_small_stack(&parse_evaluate_release, &run));
     EXPECT_TRUE(run.parsed);
     EXPECT_EQ(run.value, LIMIT - 2);
 }
 
 } // namespace
+
+namespace {
+
+/// Host calls "v(n)" read at every level of the walk.
+struct NestedCallsRun {
+    std::vector<int> values;
+    bool parsed = false;
+};
+
+void* walk_nested_calls(void* arg)
+{
+    NestedCallsRun* run = static_cast<NestedCallsRun*>(arg);
+    // n at call level k is the argument of level k-1 evaluated in its own
+    // frame: k chains of 990 levels, each within the parser's bound.
+    UnitRef u(parsertest::parse("sub s(int n = 0) { v(n); call s(n = n" + chain(990).substr(1) + "); }"));
+    run->parsed = static_cast<bool>(u);
+    if (!u)
+        return nullptr;
+    parser::subtree* s = u->find_function("s");
+    parser::call_iterator it;
+    it.start(s);
+    for (it.next(); it.m_Current != nullptr; it.advance()) {
+        parser::param_iterator p(it, 0);
+        run->values.push_back(p.get_int());
+    }
+    s->release();
+    return nullptr;
+}
+
+} // namespace
+
+TEST(EvaluationDepth, NestedCallsStopWithZeroInsteadOfOverflowingA256KiBStack)
+{
+    LogCapture log;
+    NestedCallsRun run;
+    ASSERT_TRUE(run_on_small_stack(&walk_nested_calls, &run));
+    ASSERT_TRUE(run.parsed) << log.Text();
+
+    // The walk goes 24 calls deep; the first levels read their true value,
+    // then every read that would run out of stack gives 0.
+    ASSERT_EQ(run.values.size(), 24u);
+    size_t exact = 0;
+    while (exact < run.values.size() && run.values[exact] == int(exact) * 989)
+        ++exact;
+    EXPECT_GE(exact, 2u);
+    EXPECT_LT(exact, run.values.size());
+    for (size_t k = exact; k < run.values.size(); ++k)
+        EXPECT_EQ(run.values[k], 0) << "level " << k;
+
+    // One error line per stopped read.
+    size_t lines = 0;
+    for (size_t at = log.Text().find("evaluation stopped"); at != std::string::npos;
+         at = log.Text().find("evaluation stopped", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, run.values.size() - exact) << log.Text();
+}
+
+TEST(EvaluationDepth, NestedCallsOnALargeStackReadEveryValue)
+{
+    LogCapture log;
+    UnitRef u(parsertest::parse("sub s(int n = 0) { v(n); call s(n = n" + chain(990).substr(1) + "); }"));
+    ASSERT_TRUE(u) << log.Text();
+    parser::subtree* s = u->find_function("s");
+    parser::call_iterator it;
+    it.start(s);
+    int level = 0;
+    for (it.next(); it.m_Current != nullptr; it.advance(), ++level) {
+        parser::param_iterator p(it, 0);
+        EXPECT_EQ(p.get_int(), level * 989);
+    }
+    s->release();
+    EXPECT_EQ(level, 24);
+    EXPECT_FALSE(log.Contains("evaluation stopped")) << log.Text();
+}

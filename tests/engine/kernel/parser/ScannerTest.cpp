@@ -193,3 +193,31 @@ TEST(ExprScanner, RefusesBuffersWithoutTwoZeroBytes)
     EXPECT_EQ(lexer_line(l), 0);
     lexer_destroy(l);
 }
+
+TEST(ExprScanner, TokenTextIsCutInPlaceAndPutBack)
+{
+    // Each token's text is terminated inside the buffer while it is the
+    // current one; the buffer is whole again at the next token and after
+    // the scanner is gone, also when the walk stops halfway.
+    const std::string text = "abc==12.5'q r'.xyz\n-7";
+    std::vector<char> bytes(text.begin(), text.end());
+    bytes.push_back('\0');
+    bytes.push_back('\0');
+    const std::vector<char> original = bytes;
+    const char* const expected[] = {"abc", "==", "12.5", "'q r'", ".xyz", "-7", ""};
+    for (int stopAfter = 1; stopAfter <= 7; ++stopAfter) {
+        SCOPED_TRACE(stopAfter);
+        lexer* l = nullptr;
+        ASSERT_EQ(lexer_create(&l), 0);
+        EXPECT_STREQ(lexer_text(l), "");
+        ASSERT_TRUE(lexer_scan_buffer(l, bytes.data(), bytes.size()));
+        for (int i = 0; i < stopAfter; ++i) {
+            token_value v{};
+            const int token = lexer_next_token(&v, l);
+            EXPECT_STREQ(lexer_text(l), expected[i]);
+            lexer_release_value(token, &v);
+        }
+        lexer_destroy(l);
+        EXPECT_EQ(bytes, original);
+    }
+}

@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include <unistd.h>
+
 using namespace parser;
 using parsertest::exported_value;
 using parsertest::ExternTable;
@@ -129,11 +131,62 @@ TEST_F(ParseUnitFiles, FailuresNameTheFileAndLine)
     EXPECT_EQ(ParseUnit("bad.scr", nullptr, nullptr, true, nullptr), nullptr);
     EXPECT_TRUE(log.Contains("syntax error at -1(3)\n")) << log.Text();
     EXPECT_TRUE(log.Contains("[ParseUnit] syntax error in 'bad.scr' line 3\n")) << log.Text();
+}
 
-    // No file: nothing is read, least of all the standard input.
-    log.Clear();
-    EXPECT_EQ(ParseUnit(nullptr, nullptr, nullptr, true, nullptr), nullptr);
-    EXPECT_TRUE(log.Contains("[ParseUnit] no file to parse\n")) << log.Text();
+namespace {
+
+/// ParseUnit without a path, with `text` as the standard input.
+unit* parse_standard_input(const std::string& text)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return nullptr;
+    const bool written = write(pipeEnds[1], text.data(), text.size()) == ssize_t(text.size());
+    close(pipeEnds[1]);
+    const int saved = dup(STDIN_FILENO);
+    dup2(pipeEnds[0], STDIN_FILENO);
+    close(pipeEnds[0]);
+    unit* u = written ? ParseUnit(nullptr, nullptr, nullptr, true, nullptr) : nullptr;
+    dup2(saved, STDIN_FILENO);
+    close(saved);
+    return u;
+}
+
+/// The unit exports v with that value and defines main.
+void expect_v_and_main(unit* u, int value)
+{
+    int v = 0;
+    EXPECT_TRUE(parsertest::exported_value(u, "v", v));
+    EXPECT_EQ(v, value);
+    subtree* main = u->find_function("main");
+    ASSERT_NE(main, nullptr);
+    main->release();
+}
+
+} // namespace
+
+TEST(ParseUnitInteractive, ReadsTheStandardInputAsTheUnitInteractive)
+{
+    LogCapture log;
+    UnitRef u(parse_standard_input("export int v = 6 * 7;\nsub main() { a(); }\n"));
+    ASSERT_TRUE(u) << log.Text();
+    EXPECT_STREQ(u->m_Path.c_str(), "interactive");
+    expect_v_and_main(u.get(), 42);
+    EXPECT_FALSE(log.Contains("ERRR")) << log.Text();
+}
+
+TEST(ParseUnitInteractive, KeepsWhatWasParsedBeforeAnError)
+{
+    LogCapture log;
+    UnitRef u(parse_standard_input("export int v = 5;\nsub main() { a(); }\nint w = ;\n"));
+    ASSERT_TRUE(u);
+    EXPECT_TRUE(log.Contains("[ParseUnit] syntax error in 'interactive' line 3\n")) << log.Text();
+    expect_v_and_main(u.get(), 5);
+
+    // An empty input is an empty unit.
+    UnitRef empty(parse_standard_input(""));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->m_Subtrees.empty());
 }
 
 TEST_F(ParseUnitFiles, CacheHoldsUnitsByPathWithoutRegardToCase)

@@ -19,11 +19,23 @@
 // being read.
 #include "vfsys/Export.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 class CTCParse;
 struct SConstMap;
+
+namespace TCParseDetail {
+/// A reader over a wide text that the reader takes over (no copy): `text`
+/// holds `length` characters and a terminating zero and was allocated with
+/// malloc; it is freed with the reader, or at once when no reader can be
+/// made (null then).
+CTCParse* NewReaderOver(char16_t* text, uint32_t length, const char* path, void* userData);
+/// The same over a narrow (Windows-1252) text, read as it is: its characters
+/// are widened one by one as the reader meets them.
+CTCParse* NewReaderOverNarrow(char* text, uint32_t length, const char* path, void* userData);
+} // namespace TCParseDetail
 
 /// Components of a vec3 and vec4 value as the script reader stores them.
 struct STCParseVec3 {
@@ -62,6 +74,11 @@ struct VFSYS_API CTCPARSE_PARAM {
 
     CTCPARSE_PARAM(int32_t type, const char* varName, char component);
     virtual ~CTCPARSE_PARAM();
+
+    /// Records come from the chunks of the script-tree memory (freed record by
+    /// record, on any thread); `new` and `delete` are used as for any class.
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
 
     /// A copy of this record alone (its value and variable name; the component
     /// becomes 0; no successor).
@@ -117,13 +134,20 @@ struct VFSYS_API CTCPARSE_VEC4 : CTCPARSE_PARAM {
 /// constant. Owns its parameters, its child chain and every keyword after it:
 /// deleting the first keyword of a chain deletes the whole tree.
 struct VFSYS_API CTCPARSE_KEYWORD {
-    char m_Name[TCPARSE_MAX_WORD + 1] = {};
+    char m_Name[TCPARSE_MAX_WORD + 1];
     CTCPARSE_PARAM* m_Params = nullptr;
     CTCPARSE_KEYWORD* m_Next = nullptr;
     CTCPARSE_KEYWORD* m_Child = nullptr;
     uint32_t m_Hash = 0xFFFFFFFFu;
 
-    CTCPARSE_KEYWORD() = default;
+    CTCPARSE_KEYWORD() : m_Name{} {}
+    /// For the reader, which writes the name right away: only its first
+    /// byte is set (an empty name), the rest is left as it is.
+    struct SUnnamed {};
+    explicit CTCPARSE_KEYWORD(SUnnamed) { m_Name[0] = '\0'; }
+    /// From the script-tree memory, like the value records.
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
     /// Writes the chain that starts here, with every child chain, in the
     /// compiled form to a stream opened for binary writing; false when a write
     /// failed.
@@ -190,7 +214,7 @@ public:
     void SetAcceptUndeclared(bool accept) { m_AcceptUndeclared = accept; }
     void SetUserData(void* userData) { m_UserData = userData; }
 
-    bool HasText() const { return m_Text != nullptr; }
+    bool HasText() const { return m_Text != nullptr || m_Bytes != nullptr; }
     int32_t GetLine() const { return m_Line; }
     const char* GetFileName() const { return m_FileName; }
     const char* GetFolder() const { return m_Folder; }
@@ -200,10 +224,43 @@ public:
 
     // ---- character layer ------------------------------------------------
     /// The next character (0xFFFF at the end, without advancing).
-    char16_t GetChar();
-    void UngetChar();
+    char16_t GetChar()
+    {
+        if (m_Position >= m_Size) {
+            m_ReadPastEnd = true;
+            return 0xFFFF;
+        }
+        m_ReadPastEnd = false;
+        const char16_t c = At(m_Position++);
+        if (c == u'\n')
+            ++m_Line;
+        return c;
+    }
+    void UngetChar()
+    {
+        // Giving back the end of the text gives back nothing: the last real
+        // character stays read.
+        if (m_ReadPastEnd) {
+            m_ReadPastEnd = false;
+            return;
+        }
+        if (m_Position == 0)
+            return;
+        --m_Position;
+        if (At(m_Position) == u'\n')
+            --m_Line;
+    }
     /// Skips white space and comments; -1 at the end of the text, else 0.
-    int SkipWhite();
+    int SkipWhite()
+    {
+        // Most calls stand before a word or a value already.
+        if (m_Position < m_Size) {
+            const char16_t c = At(m_Position);
+            if (c != u' ' && c != u'\r' && c != u'\n' && c != u'\t' && c != u'/')
+                return 0;
+        }
+        return SkipWhiteRun();
+    }
     int SkipBlockComment();
     /// Reads a word of [A-Za-z0-9_] into `out` (TCPARSE_MAX_WORD + 1 bytes):
     /// 0, 1 on the word limit, -1 when the text ended.
@@ -240,6 +297,31 @@ public:
     CTCParse& operator=(const CTCParse&) = delete;
 
 private:
+    friend CTCParse* TCParseDetail::NewReaderOver(char16_t*, uint32_t, const char*, void*);
+    friend CTCParse* TCParseDetail::NewReaderOverNarrow(char*, uint32_t, const char*, void*);
+    struct SAdopt {};
+    CTCParse(char16_t* text, uint32_t length, const char* path, void* userData, SAdopt);
+    CTCParse(char* text, uint32_t length, const char* path, void* userData, SAdopt);
+    /// The character at `index` (below m_Size) of whichever text is held.
+    char16_t At(uint32_t index) const
+    {
+        if (m_Bytes == nullptr)
+            return m_Text[index];
+        const unsigned char c = m_Bytes[index];
+        return c < 0x80 ? char16_t(c) : Widen(c);
+    }
+    static char16_t Widen(unsigned char c);
+    /// Calls f with the text held (either kind of character) and returns its answer.
+    template <class F>
+    auto OverText(F f) const
+    {
+        return m_Bytes != nullptr ? f(m_Bytes) : f(static_cast<const char16_t*>(m_Text));
+    }
+    /// Room for `count` characters in the scratch buffer (grown on demand);
+    /// false when memory cannot be had.
+    bool ReserveScratch(uint32_t count);
+    int SkipWhiteRun();
+
     void SetPath(const char* path);
     bool IsBeingRead(const char* path) const;
     int ReadVarName(char* name, int32_t& error);
@@ -259,7 +341,9 @@ private:
     char m_Folder[FOLDER_SIZE] = {};
     char m_FileName[FILENAME_SIZE] = {};
     char16_t* m_Text = nullptr;
+    const unsigned char* m_Bytes = nullptr; ///< a narrow text held instead of m_Text
     char16_t* m_Scratch = nullptr;
+    uint32_t m_ScratchSize = 0;
     uint32_t m_Size = 0;
     uint32_t m_Position = 0;
     int32_t m_Line = 1;

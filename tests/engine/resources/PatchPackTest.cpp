@@ -23,6 +23,8 @@ bool BuildPack(const std::string& path, const std::vector<SRes>& resources, uint
     b->SetTypeDedupe(16, true);
     b->SetTypeStorage(34, textureStorage);
     for (const SRes& r : resources) {
+        if (b->FindType(r.m_Type) == nullptr)
+            b->SetTypeStorage(r.m_Type, ERDPStorage::COMPRESSED_TYPE);
         const int32_t i = b->AddLogicalResource(r.m_Type, false);
         b->SetLogicalResourceName(i, r.m_Name.c_str());
         b->AddPhysicalResource(i, r.m_Type, const_cast<char*>(r.m_Bytes.data()), uint32_t(r.m_Bytes.size()), 0);

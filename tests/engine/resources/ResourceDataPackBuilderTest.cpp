@@ -24,8 +24,10 @@ struct SParsed {
 
 SParsed Parse(const std::vector<uint8_t>& b)
 {
-    SParsed p;
+    SParsed p{};
     p.m_FileLength = b.size();
+    if (b.size() < 36)
+        return p;
     std::memcpy(&p.m_Header, b.data(), 36);
     size_t at = 36;
     auto take = [&](auto& vec, uint32_t count) {
@@ -56,6 +58,9 @@ protected:
     }
     int32_t AddBytes(uint32_t type, const char* name, const std::vector<uint8_t>& data, uint8_t partFlags = 0)
     {
+        // Parts of undeclared types are written without a type: declare it.
+        if (m_Builder->FindType(type) == nullptr)
+            m_Builder->SetTypeOnDemand(type, false);
         const int32_t r = m_Builder->AddLogicalResource(type, false);
         m_Builder->SetLogicalResourceName(r, name);
         m_Builder->AddPhysicalResource(r, type, const_cast<uint8_t*>(data.data()), uint32_t(data.size()), 0);
@@ -216,6 +221,7 @@ TEST_F(BuilderTest, FailedWriteLeavesNoFile)
 TEST_F(BuilderTest, ResourceTakesAtMostEightParts)
 {
     m_Builder->Create(Path("eight.rpack").c_str(), nullptr, nullptr, 0, 0);
+    m_Builder->SetTypeStorage(16, ERDPStorage::COMPRESSED_PART);
     const int32_t r = m_Builder->AddLogicalResource(16, false);
     uint8_t byte = 1;
     for (int i = 0; i < 8; ++i)

@@ -261,6 +261,7 @@ TEST_F(ResourceDataPackTest, BuilderInformationIsNeverPreloaded)
     CResourceDataPackBuilder* b = CreateDataPackBuilder();
     b->Create(Path("info.rpack").c_str(), nullptr, nullptr, 0, 0);
     b->SetTypeStorage(255, ERDPStorage::UNCOMPRESSED_TYPE);
+    b->SetTypeStorage(16, ERDPStorage::COMPRESSED_TYPE);
     b->AddResource(255, "builder", "compiler info", 13, false, nullptr);
     b->AddResource(16, "mesh", "mesh data", 9, false, nullptr);
     ASSERT_EQ(b->Write(), 0);
@@ -372,6 +373,7 @@ TEST_F(ResourceDataPackTest, ToolViewAnswersForTheLastOpenedPack)
 
     CResourceDataPackBuilder* b = CreateDataPackBuilder();
     b->Create(Path("b.rpack").c_str(), nullptr, nullptr, 0, 0);
+    b->SetTypeStorage(48, ERDPStorage::COMPRESSED_TYPE);
     b->AddResource(48, "material", "m", 1, false, nullptr);
     ASSERT_EQ(b->Write(), 0);
     b->Release();

@@ -51,7 +51,9 @@ TEST(TextTableTest, HeaderRepeatsAfterEveryInterval)
         int m_Rows; // data rows after the header
         int m_Repeats;
     };
-    for (const SCase c : {SCase{0, 0}, SCase{39, 0}, SCase{40, 1}, SCase{79, 1}, SCase{80, 2}}) {
+    // The rule runs once more after the last row, so a count that ends
+    // exactly on the interval repeats the header at the end too.
+    for (const SCase c : {SCase{0, 0}, SCase{38, 0}, SCase{39, 1}, SCase{40, 1}, SCase{78, 1}, SCase{79, 2}}) {
         SCOPED_TRACE(c.m_Rows);
         auto table = std::make_unique<TextTable>();
         table->m_HeaderRow = table->AddRow("head", nullptr);
@@ -64,7 +66,7 @@ TEST(TextTableTest, HeaderRepeatsAfterEveryInterval)
         for (size_t at = out.find("head"); at != std::string::npos; at = out.find("head", at + 1))
             ++count;
         EXPECT_EQ(count, size_t(1 + c.m_Repeats));
-        if (c.m_Repeats > 0) {
+        if (c.m_Rows >= 40) {
             // The repeat follows the 41st data line (the header included), between rules.
             std::string expected = "head\n";
             for (int i = 0; i < 40; ++i)

@@ -446,22 +446,27 @@ void CResourceDataPack::InstallExternalTypeMemory(int32_t ready, void* const* bl
     }
 }
 
+void CResourceDataPack::ReleasePartMemory(SPart& part, uint32_t typeId)
+{
+    if (part.m_Memory & 1)
+        GetResourcePackRuntime().FreeResourceMemory(typeId, reinterpret_cast<void*>(uintptr_t(part.m_Memory & ~uint64_t(1))),
+                                                    MemoryFlag());
+    part.m_Memory = 0;
+}
+
 void CResourceDataPack::FreeTypeMemory(SType& type)
 {
-    IResourcePackRuntime& runtime = GetResourcePackRuntime();
     const uint32_t id = type.m_Header.TypeId();
-    if (type.m_Header.IsPerPart()) {
-        const size_t index = size_t(&type - m_Types.data());
-        for (SPart& p : m_Parts) {
-            if (p.m_Header.m_TypeIndex != index || (p.m_Memory & 1) == 0)
-                continue;
-            runtime.FreeResourceMemory(id, reinterpret_cast<void*>(uintptr_t(p.m_Memory & ~uint64_t(1))), MemoryFlag());
-            p.m_Memory = 0;
-        }
+    // Parts of any storage may hold memory of their own (single-part loads
+    // of the streamer); the pack frees what it allocated.
+    const size_t index = size_t(&type - m_Types.data());
+    for (SPart& p : m_Parts)
+        if (p.m_Header.m_TypeIndex == index && (p.m_Memory & 1))
+            ReleasePartMemory(p, id);
+    if (type.m_Header.IsPerPart())
         return;
-    }
     if (type.m_Block != nullptr)
-        runtime.FreeResourceMemory(id, type.m_Block, MemoryFlag());
+        GetResourcePackRuntime().FreeResourceMemory(id, type.m_Block, MemoryFlag());
     type.m_Block = nullptr;
     type.m_BlockSize = 0;
 }

@@ -389,13 +389,17 @@ int32_t CResourceDataPack::LoadResourcePart(SPart* part, void* destination, uint
     }
     if (t.m_Mode > ERDPStorage::COMPRESSED_PART)
         return 0;
+    // Memory the pack allocated for this part before is given back before
+    // the word takes a new address, or it would be lost.
     if (destination == nullptr) {
+        ReleasePartMemory(*part, t.m_TypeId);
         destination = GetResourcePackRuntime().AllocateResourceMemory(t.m_TypeId, t.m_ByteCount, t.m_Alignment, "", false);
         if (destination == nullptr)
             return EResPackErrorCode::E_MEMORY;
         part->m_Memory = uint64_t(uintptr_t(destination)) | 1;
     } else if (t.m_Mode == ERDPStorage::UNCOMPRESSED_PART ||
                (t.m_Mode == ERDPStorage::COMPRESSED_PART && part->m_Memory == 0)) {
+        ReleasePartMemory(*part, t.m_TypeId);
         part->m_Memory = uint64_t(uintptr_t(destination));
     }
     t.m_Dest = static_cast<uint8_t*>(destination);

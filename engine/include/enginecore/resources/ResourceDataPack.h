@@ -146,6 +146,7 @@ private:
     int32_t LoadUncompressedTask(STask& task, bool notify, bool perPart);
     int32_t LoadCompressedTask(STask& task, bool notify, uint32_t* checksum);
     int32_t Fail(bool notify, int32_t code);
+    void ReleasePartMemory(SPart& part, uint32_t typeId);
     bool SubmitRead(SFsFile* file, void* buffer, uint64_t offset, uint32_t size);
     bool WaitRead(uint32_t size);
 };

@@ -61,6 +61,8 @@ private:
     bool m_End = false;
 };
 
+// Decodes straight into the caller's output, which serves as the decoder's
+// dictionary: the whole output is one contiguous destination.
 class SLzmaDecompressor final : public IDecompressor {
 public:
     SLzmaDecompressor()
@@ -72,10 +74,9 @@ public:
     bool Init(uint32_t) override
     {
         static const Byte props[LZMA_PROPS_SIZE] = {0x5D, 0x00, 0x00, 0x01, 0x00};
-        if (LzmaDec_Allocate(&m_Dec, props, LZMA_PROPS_SIZE, &m_Alloc) != SZ_OK)
+        if (LzmaDec_AllocateProbs(&m_Dec, props, LZMA_PROPS_SIZE, &m_Alloc) != SZ_OK)
             return false;
         m_Allocated = true;
-        LzmaDec_Init(&m_Dec);
         return true;
     }
     void SetInput(const void* data, uint32_t size) override
@@ -85,16 +86,17 @@ public:
     }
     void SetOutput(void* data, uint32_t size) override
     {
-        m_Out = static_cast<Byte*>(data);
-        m_OutSize = size;
+        m_Dec.dic = static_cast<Byte*>(data);
+        m_Dec.dicBufSize = size;
+        LzmaDec_Init(&m_Dec);
     }
     bool Decompress(uint32_t& produced) override
     {
-        SizeT outLen = m_OutSize;
+        const SizeT before = m_Dec.dicPos;
         SizeT inLen = m_InLeft;
         ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
-        const SRes res = LzmaDec_DecodeToBuf(&m_Dec, m_Out, &outLen, m_In, &inLen, LZMA_FINISH_ANY, &status);
-        produced = uint32_t(outLen);
+        const SRes res = LzmaDec_DecodeToDic(&m_Dec, m_Dec.dicBufSize, m_In, &inLen, LZMA_FINISH_ANY, &status);
+        produced = uint32_t(m_Dec.dicPos - before);
         m_In += inLen;
         m_InLeft -= uint32_t(inLen);
         if (res != SZ_OK) {
@@ -110,7 +112,7 @@ public:
     void Release() override
     {
         if (m_Allocated)
-            LzmaDec_Free(&m_Dec, &m_Alloc);
+            LzmaDec_FreeProbs(&m_Dec, &m_Alloc);
         m_Allocated = false;
     }
 
@@ -129,8 +131,6 @@ private:
     bool m_Allocated = false;
     const Byte* m_In = nullptr;
     uint32_t m_InLeft = 0;
-    Byte* m_Out = nullptr;
-    uint32_t m_OutSize = 0;
 };
 
 class SEmptyDecompressor final : public IDecompressor {
@@ -158,6 +158,8 @@ public:
         std::memcpy(m_Out, m_In, n);
         m_In += n;
         m_InLeft -= n;
+        m_Out += n;
+        m_OutSize -= n;
         m_ToCopy -= n;
         produced = n;
         return true;
@@ -192,11 +194,11 @@ bool DecompressWhole(uint32_t method, const void* in, uint32_t inSize, void* out
     uint32_t total = 0;
     if (ok) {
         d->SetInput(in, inSize);
+        d->SetOutput(out, outSize);
         while (ok && total < outSize && d->HasInput()) {
-            d->SetOutput(static_cast<uint8_t*>(out) + total, outSize - total);
             uint32_t produced = 0;
             ok = d->Decompress(produced);
-            if (produced == 0 && ok)
+            if (produced == 0)
                 break;
             total += produced;
         }

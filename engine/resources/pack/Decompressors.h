@@ -1,8 +1,9 @@
 #pragma once
 // Stream decompressors of pack data: zlib (RFC 1950), raw LZMA (properties
 // 5D 00 00 01 00, no header, no size, no end mark) and a plain copy. A
-// caller hands input and output windows and runs steps until the input is
-// used up; the output of one step never exceeds the output window.
+// caller sets the output once (the whole destination: the decoders write
+// straight into it, no bounce copy) and hands input chunk by chunk; each step
+// continues where the previous one stopped and never writes past the output.
 #include <cstdint>
 
 class IDecompressor {
@@ -11,8 +12,9 @@ public:
     /// The copy-through class copies at most `compressedSize` bytes.
     virtual bool Init(uint32_t compressedSize) = 0;
     virtual void SetInput(const void* data, uint32_t size) = 0;
+    /// The output of the whole stream; later steps continue filling it.
     virtual void SetOutput(void* data, uint32_t size) = 0;
-    /// One step; `produced` gets the bytes written. False on a data error.
+    /// One step; `produced` gets the bytes added. False on a data error.
     virtual bool Decompress(uint32_t& produced) = 0;
     virtual bool HasInput() const = 0;
     /// Adler-32 of the produced data for zlib, else 0.

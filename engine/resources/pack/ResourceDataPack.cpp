@@ -50,6 +50,9 @@ CResourceDataPack::~CResourceDataPack()
     m_File = nullptr;
     if (m_IoContext != nullptr)
         m_IoContext->Release();
+    for (SFsAsyncRequest* r : m_ReadAhead)
+        if (r != nullptr)
+            r->Release();
     FreeAllResourceMemory();
     GetResourcePackRuntime().RemovePack(this);
 }

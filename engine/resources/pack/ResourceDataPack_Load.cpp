@@ -35,29 +35,28 @@ struct CResourceDataPack::STask {
 
 namespace {
 
-// Buffers of the compressed reads; released on every way out.
+// Input buffers of the compressed reads; released on every way out. The
+// decoders write straight into the destination, so no output buffer.
 struct SStreamBuffers {
     uint8_t* m_In[2] = {nullptr, nullptr};
-    uint8_t* m_Out = nullptr;
     bool Allocate()
     {
-        for (uint8_t** p : {&m_In[0], &m_In[1], &m_Out})
+        for (uint8_t** p : {&m_In[0], &m_In[1]})
             *p = static_cast<uint8_t*>(std::aligned_alloc(4096, rpack::STREAM_CHUNK));
-        return m_In[0] != nullptr && m_In[1] != nullptr && m_Out != nullptr;
+        return m_In[0] != nullptr && m_In[1] != nullptr;
     }
     ~SStreamBuffers()
     {
         std::free(m_In[0]);
         std::free(m_In[1]);
-        std::free(m_Out);
     }
 };
 
 } // namespace
 
-bool CResourceDataPack::SubmitRead(SFsFile* file, void* buffer, uint64_t offset, uint32_t size)
+bool CResourceDataPack::SubmitRead(SFsFile* file, void* buffer, uint64_t offset, uint32_t size, SFsAsyncRequest* request)
 {
-    if (file == nullptr || !file->ReadAt(buffer, offset, size, m_IoContext, m_IoPriority)) {
+    if (file == nullptr || !file->ReadAt(buffer, offset, size, request, m_IoPriority)) {
         RP_ERRR("Failed to read from file using overlapped I/O: syserr = %d, offset = %08X, size = %d bytes\n", errno,
                 unsigned(offset), int(size));
         return false;
@@ -67,10 +66,10 @@ bool CResourceDataPack::SubmitRead(SFsFile* file, void* buffer, uint64_t offset,
 
 // A read that completed with an error or moved fewer bytes than asked is a
 // failed read: the caller would otherwise use bytes that never arrived.
-bool CResourceDataPack::WaitRead(uint32_t size)
+bool CResourceDataPack::WaitRead(uint32_t size, SFsAsyncRequest* request)
 {
-    m_IoContext->Wait();
-    if (m_IoContext->GetResult() != EFSAsyncResult::SUCCESS || m_IoContext->GetBytes() != size) {
+    request->Wait();
+    if (request->GetResult() != EFSAsyncResult::SUCCESS || request->GetBytes() != size) {
         RP_ERRR("RPACK load broken: read error.\n");
         return false;
     }
@@ -209,14 +208,59 @@ int32_t CResourceDataPack::RunLoadTasks(std::vector<STask>& tasks, bool notify)
 {
     std::stable_sort(tasks.begin(), tasks.end(),
                      [](const STask& x, const STask& y) { return x.m_FileOffset < y.m_FileOffset; });
+    // Uncompressed parts are read with a few reads in flight: one wait per
+    // part would leave the IO queue idle between parts.
+    struct SPending {
+        SFsAsyncRequest* m_Request;
+        uint32_t m_Size;
+    };
+    SPending pending[READ_AHEAD];
+    size_t head = 0;
+    size_t count = 0;
+    bool failed = false;
+    auto waitOldest = [&]() {
+        if (!WaitRead(pending[head].m_Size, pending[head].m_Request))
+            failed = true;
+        head = (head + 1) % READ_AHEAD;
+        --count;
+    };
     for (STask& t : tasks) {
+        if (t.m_Mode == ERDPStorage::UNCOMPRESSED_PART) {
+            const int32_t rc = PrepareUncompressedTask(t, true);
+            if (rc < 0) {
+                failed = true;
+                break;
+            }
+            if (rc == 0)
+                continue;
+            if (count == READ_AHEAD)
+                waitOldest();
+            const size_t slot = (head + count) % READ_AHEAD;
+            if (m_ReadAhead[slot] == nullptr)
+                m_ReadAhead[slot] = SFsAsyncRequest::Create();
+            const uint32_t size = uint32_t(t.m_ByteCount);
+            if (failed || !SubmitRead(t.m_File, t.m_Dest, t.m_FileOffset, size, m_ReadAhead[slot])) {
+                failed = true;
+                break;
+            }
+            pending[slot] = SPending{m_ReadAhead[slot], size};
+            ++count;
+            continue;
+        }
+        while (count != 0)
+            waitOldest();
+        if (failed)
+            break;
         const int32_t rc = RunTask(t, notify, nullptr);
         if (rc != 0)
             return rc;
         if (t.m_Mode == ERDPStorage::UNCOMPRESSED_TYPE || t.m_Mode == ERDPStorage::COMPRESSED_TYPE)
             m_Types[t.m_TypeIndex].m_State |= TYPE_LOADED;
     }
-    return 0;
+    // Nothing may still be reading into memory when this returns.
+    while (count != 0)
+        waitOldest();
+    return failed ? Fail(notify, EResPackErrorCode::E_READ) : 0;
 }
 
 int32_t CResourceDataPack::RunTask(STask& task, bool notify, uint32_t* checksum)
@@ -230,7 +274,7 @@ int32_t CResourceDataPack::RunTask(STask& task, bool notify, uint32_t* checksum)
     }
 }
 
-int32_t CResourceDataPack::LoadUncompressedTask(STask& task, bool notify, bool perPart)
+int32_t CResourceDataPack::PrepareUncompressedTask(STask& task, bool perPart)
 {
     if (perPart && task.m_Part != nullptr && (task.m_Flags & STask::DEST_PROVIDED) == 0) {
         void* p = GetResourcePackRuntime().AllocateResourceMemory(
@@ -240,15 +284,24 @@ int32_t CResourceDataPack::LoadUncompressedTask(STask& task, bool notify, bool p
             return 0;
         task.m_Dest = static_cast<uint8_t*>(p);
         task.m_Part->m_Memory = uint64_t(uintptr_t(p)) | 1;
+        task.m_Flags |= STask::DEST_PROVIDED;
     }
     if (task.m_Dest == nullptr || task.m_ByteCount == 0)
         return 0;
     if (task.m_ByteCount > 0xFFFFFFFFu || task.m_FileOffset > 0xFFFFFFFFu) {
         RP_ERRR("RPACK load broken: read error.\n");
-        return Fail(notify, EResPackErrorCode::E_READ);
+        return EResPackErrorCode::E_READ;
     }
+    return 1;
+}
+
+int32_t CResourceDataPack::LoadUncompressedTask(STask& task, bool notify, bool perPart)
+{
+    const int32_t rc = PrepareUncompressedTask(task, perPart);
+    if (rc <= 0)
+        return rc < 0 ? Fail(notify, rc) : 0;
     const uint32_t size = uint32_t(task.m_ByteCount);
-    if (!SubmitRead(task.m_File, task.m_Dest, task.m_FileOffset, size) || !WaitRead(size))
+    if (!SubmitRead(task.m_File, task.m_Dest, task.m_FileOffset, size, m_IoContext) || !WaitRead(size, m_IoContext))
         return Fail(notify, EResPackErrorCode::E_READ);
     return 0;
 }
@@ -293,13 +346,14 @@ int32_t CResourceDataPack::LoadCompressedTask(STask& task, bool notify, uint32_t
         return Fail(notify, EResPackErrorCode::E_MEMORY);
     }
 
-    uint8_t* dest = task.m_Dest;
+    // The output window is the expected size: a decoder never writes past it.
+    decoder->SetOutput(task.m_Dest, uint32_t(expected));
     int cur = 0;
     uint32_t pending = 0; // bytes of the read in flight, 0 when none
     bool ok = true;
     auto submit = [&]() {
         const uint32_t n = uint32_t(std::min<uint64_t>(rpack::STREAM_CHUNK, left));
-        if (!SubmitRead(task.m_File, buffers.m_In[cur], position, n))
+        if (!SubmitRead(task.m_File, buffers.m_In[cur], position, n, m_IoContext))
             return false;
         pending = n;
         return true;
@@ -315,7 +369,7 @@ int32_t CResourceDataPack::LoadCompressedTask(STask& task, bool notify, uint32_t
         }
         const uint32_t got = pending;
         pending = 0;
-        if (!WaitRead(got)) {
+        if (!WaitRead(got, m_IoContext)) {
             ok = false;
             break;
         }
@@ -329,8 +383,6 @@ int32_t CResourceDataPack::LoadCompressedTask(STask& task, bool notify, uint32_t
         }
         int stalls = 0;
         while (expected != 0 && decoder->HasInput()) {
-            const uint32_t window = uint32_t(std::min<uint64_t>(rpack::STREAM_CHUNK, expected));
-            decoder->SetOutput(buffers.m_Out, window);
             uint32_t produced = 0;
             if (!decoder->Decompress(produced)) {
                 ok = false;
@@ -340,9 +392,7 @@ int32_t CResourceDataPack::LoadCompressedTask(STask& task, bool notify, uint32_t
                 break; // no progress on this input: wait for more or fail above
             if (produced != 0)
                 stalls = 0;
-            std::memcpy(dest, buffers.m_Out, produced);
-            dest += produced;
-            expected -= produced;
+            expected -= std::min<uint64_t>(produced, expected);
         }
     }
     // The reader thread must be done with our buffer before it is freed.

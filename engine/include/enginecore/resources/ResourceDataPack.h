@@ -147,6 +147,11 @@ private:
     int32_t LoadCompressedTask(STask& task, bool notify, uint32_t* checksum);
     int32_t Fail(bool notify, int32_t code);
     void ReleasePartMemory(SPart& part, uint32_t typeId);
-    bool SubmitRead(SFsFile* file, void* buffer, uint64_t offset, uint32_t size);
-    bool WaitRead(uint32_t size);
+    bool SubmitRead(SFsFile* file, void* buffer, uint64_t offset, uint32_t size, SFsAsyncRequest* request);
+    bool WaitRead(uint32_t size, SFsAsyncRequest* request);
+    int32_t PrepareUncompressedTask(STask& task, bool perPart);
+
+    static constexpr size_t READ_AHEAD = 8;
+    /// Requests of the reads kept in flight while per-part data loads.
+    SFsAsyncRequest* m_ReadAhead[READ_AHEAD] = {};
 };

@@ -61,7 +61,7 @@ int32_t CResourceDataPack::OpenPack(const char* path, uint32_t flags)
 {
     ksl::string_base<char> name(path != nullptr ? path : "");
     if ((flags & (FRDPOpen::NO_PATCH | FRDPOpen::IS_PATCH)) == 0) {
-        const int32_t rc = LookupPatch(name, flags);
+        const int32_t rc = LookupPatch(name);
         if (rc < 0)
             return rc;
     }

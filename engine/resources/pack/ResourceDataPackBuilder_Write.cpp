@@ -331,7 +331,8 @@ int32_t CResourceDataPackBuilder::WriteData(fs::ifile& file, uint64_t start, SLa
             const uint32_t unit = rpack::Max(type.Alignment(), m_Alignment);
             type.m_Flags = (type.m_Flags & ~(0x1Fu << 16)) | (uint32_t(__builtin_ctz(unit)) << 16);
         }
-        const uint64_t partUnit = mode == ERDPStorage::UNCOMPRESSED_PART ? type.Alignment() : type.Alignment();
+        // Mode 1 raised the type's alignment to the pack's above.
+        const uint64_t partUnit = type.Alignment();
         if (mode == ERDPStorage::UNCOMPRESSED_TYPE || mode == ERDPStorage::UNCOMPRESSED_PART) {
             for (uint32_t i = 0; i < layout.m_Parts.size(); ++i) {
                 SRDPBuilderPart& p = *layout.m_Parts[i];

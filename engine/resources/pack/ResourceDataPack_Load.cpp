@@ -1,6 +1,7 @@
-// Loading pack data: per-type blocks and per-part data read with asynchronous
-// reads of the IO queue, compressed data streamed through two input buffers
-// so that the next read runs while the current chunk is decompressed.
+// Loading pack data through the IO queue: whole per-type blocks, single
+// parts, and compressed streams fed to the decoder 32 KiB at a time from two
+// alternating buffers, the read of one chunk overlapping the decoding of the
+// one before it.
 #include "enginecore/resources/ResourceDataPack.h"
 
 #include <algorithm>

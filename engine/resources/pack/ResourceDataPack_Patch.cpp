@@ -24,7 +24,7 @@ constexpr uint32_t NOT_KEPT = 0xFFFFFFFFu;
 
 } // namespace
 
-int32_t CResourceDataPack::LookupPatch(ksl::string_base<char>& path, uint32_t flags)
+int32_t CResourceDataPack::LookupPatch(ksl::string_base<char>& path)
 {
     if (!HasPatch(path.c_str()))
         return 0;
@@ -41,7 +41,6 @@ int32_t CResourceDataPack::LookupPatch(ksl::string_base<char>& path, uint32_t fl
     }
     if (replaceBase)
         path = basePath;
-    (void)flags;
     return 0;
 }
 

@@ -150,32 +150,6 @@ TEST_F(HostilePackTest, FileCutAtEveryTableBoundary)
     }
 }
 
-namespace {
-
-// The hand-checked faults on a one-resource pack (tables at fixed offsets:
-// type 36, part 56, logical 72, name offset 84, names 88-92, data 96-111).
-std::vector<uint8_t> TinyPack()
-{
-    std::vector<uint8_t> b = {'R', 'P', '6', 'L'};
-    for (uint32_t v : {1u, 0u, 1u, 1u, 1u, 5u, 1u, 16u})
-        Put32(b, v);
-    for (uint32_t v : {16u | (4u << 16), 96u, 16u, 0u})
-        Put32(b, v);
-    Put16(b, 1);
-    Put16(b, 15);
-    for (uint32_t v : {0u, 0u, 5u, 0u, 1u | (16u << 16) | (1u << 24), 0u, 0u, 0u})
-        Put32(b, v);
-    for (char c : std::string("rock"))
-        b.push_back(uint8_t(c));
-    b.push_back(0);
-    b.resize(96, 0);
-    for (char c : std::string("hello"))
-        b.push_back(uint8_t(c));
-    b.resize(112, 0);
-    return b;
-}
-
-} // namespace
 
 TEST_F(HostilePackTest, EachCheckNamesWhatIsWrong)
 {
@@ -202,7 +176,7 @@ TEST_F(HostilePackTest, EachCheckNamesWhatIsWrong)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_Name);
-        std::vector<uint8_t> bytes = TinyPack();
+        std::vector<uint8_t> bytes = OneResourcePack();
         if (c.m_Byte)
             bytes[c.m_At] = uint8_t(c.m_Value);
         else
@@ -215,7 +189,7 @@ TEST_F(HostilePackTest, EachCheckNamesWhatIsWrong)
     }
 
     // A part without a type is skipped, not refused.
-    std::vector<uint8_t> bytes = TinyPack();
+    std::vector<uint8_t> bytes = OneResourcePack();
     bytes[56] = 255;
     WriteBytes(Path("tiny.rpack"), bytes);
     CResourceDataPack pack;

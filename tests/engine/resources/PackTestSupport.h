@@ -111,6 +111,47 @@ inline std::vector<uint8_t> Pattern(uint32_t size, uint32_t seed)
     return v;
 }
 
+// One resource "rock" of type 16 (mesh) holding "hello", stored uncompressed
+// per type, pack alignment 16, written byte for byte. The tables sit at fixed
+// offsets: type 36, part 56, logical 72, name offset 84, names 88-92, data 96.
+inline std::vector<uint8_t> OneResourcePack()
+{
+    std::vector<uint8_t> b = {'R', 'P', '6', 'L'};
+    Put32(b, 1);  // version
+    Put32(b, 0);  // flags: no compression, variant 0
+    Put32(b, 1);  // parts
+    Put32(b, 1);  // types
+    Put32(b, 1);  // name offsets
+    Put32(b, 5);  // name block
+    Put32(b, 1);  // logical resources
+    Put32(b, 16); // alignment
+    // type: id 16, alignment 2^4, U/T; data at 96, 16 bytes, 1 resource, version 15
+    Put32(b, 16 | (4u << 16));
+    Put32(b, 96);
+    Put32(b, 16);
+    Put32(b, 0);
+    Put16(b, 1);
+    Put16(b, 15);
+    // part: type 0, flags 0, logical 0, offset 0, size 5, extra 0
+    Put32(b, 0);
+    Put32(b, 0);
+    Put32(b, 5);
+    Put32(b, 0);
+    // logical: 1 part, type 16, bit 24; name 0; first part 0
+    Put32(b, 1 | (16u << 16) | (1u << 24));
+    Put32(b, 0);
+    Put32(b, 0);
+    Put32(b, 0); // name offset
+    for (char c : std::string("rock"))
+        b.push_back(uint8_t(c));
+    b.push_back(0);
+    b.resize(96, 0);
+    for (char c : std::string("hello"))
+        b.push_back(uint8_t(c));
+    b.resize(112, 0);
+    return b;
+}
+
 /// Where the tables of a pack end (before the padding to the data start).
 inline size_t TablesEnd(const std::vector<uint8_t>& pack)
 {

@@ -10,55 +10,12 @@
 
 using namespace packtest;
 
-namespace {
-
-// One resource "rock" of type 16 (mesh) holding "hello", stored uncompressed
-// per type, pack alignment 16.
-std::vector<uint8_t> HandMadePack()
-{
-    std::vector<uint8_t> b = {'R', 'P', '6', 'L'};
-    Put32(b, 1);  // version
-    Put32(b, 0);  // flags: no compression, variant 0
-    Put32(b, 1);  // parts
-    Put32(b, 1);  // types
-    Put32(b, 1);  // name offsets
-    Put32(b, 5);  // name block
-    Put32(b, 1);  // logical resources
-    Put32(b, 16); // alignment
-    // type: id 16, alignment 2^4, U/T; data at 96, 16 bytes, 1 resource, version 15
-    Put32(b, 16 | (4u << 16));
-    Put32(b, 96);
-    Put32(b, 16);
-    Put32(b, 0);
-    Put16(b, 1);
-    Put16(b, 15);
-    // part: type 0, flags 0, logical 0, offset 0, size 5, extra 0
-    Put32(b, 0);
-    Put32(b, 0);
-    Put32(b, 5);
-    Put32(b, 0);
-    // logical: 1 part, type 16, bit 24; name 0; first part 0
-    Put32(b, 1 | (16u << 16) | (1u << 24));
-    Put32(b, 0);
-    Put32(b, 0);
-    Put32(b, 0); // name offset
-    for (char c : std::string("rock"))
-        b.push_back(uint8_t(c));
-    b.push_back(0);
-    b.resize(96, 0);
-    for (char c : std::string("hello"))
-        b.push_back(uint8_t(c));
-    b.resize(112, 0);
-    return b;
-}
-
-} // namespace
 
 class ResourceDataPackTest : public CPackTest {};
 
 TEST_F(ResourceDataPackTest, ReadsAPackWrittenByHand)
 {
-    WriteBytes(Path("rock.rpack"), HandMadePack());
+    WriteBytes(Path("rock.rpack"), OneResourcePack());
     CResourceDataPack pack;
     ASSERT_EQ(pack.OpenPack(Path("rock.rpack").c_str(), 0), 0);
     ASSERT_EQ(pack.m_Logical.size(), 1u);
@@ -81,7 +38,7 @@ TEST_F(ResourceDataPackTest, BuilderWritesTheHandMadeBytes)
     b->AddResource(16, "rock", "hello", 5, false, nullptr);
     ASSERT_EQ(b->Write(), 0);
     b->Release();
-    EXPECT_EQ(ReadBytes(Path("built.rpack")), HandMadePack());
+    EXPECT_EQ(ReadBytes(Path("built.rpack")), OneResourcePack());
 }
 
 TEST_F(ResourceDataPackTest, HeaderChecksAndTheirMessages)
@@ -106,7 +63,7 @@ TEST_F(ResourceDataPackTest, HeaderChecksAndTheirMessages)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_Name);
-        std::vector<uint8_t> bytes = HandMadePack();
+        std::vector<uint8_t> bytes = OneResourcePack();
         if (c.m_At == 36 + 18) {
             bytes[36 + 18] = uint8_t(c.m_Value);
             bytes[36 + 19] = 0;
@@ -126,7 +83,7 @@ TEST_F(ResourceDataPackTest, HeaderChecksAndTheirMessages)
 
 TEST_F(ResourceDataPackTest, VariantFourTakesTheSecondVersionColumn)
 {
-    std::vector<uint8_t> bytes = HandMadePack();
+    std::vector<uint8_t> bytes = OneResourcePack();
     Set32(bytes, 8, 4u << 28);
     bytes[36 + 18] = 14;
     WriteBytes(Path("v4.rpack"), bytes);
@@ -142,7 +99,7 @@ TEST_F(ResourceDataPackTest, MissingFileAndTooBigFileAreRefused)
     EXPECT_TRUE(log.Contains("Cannot open resource data pack using location"));
 
     // A sparse file of 4 GiB: refused with an error instead of ending the process.
-    WriteBytes(Path("big.rpack"), HandMadePack());
+    WriteBytes(Path("big.rpack"), OneResourcePack());
     ASSERT_EQ(::truncate(Path("big.rpack").c_str(), int64_t(1) << 32), 0);
     CResourceDataPack big;
     EXPECT_EQ(big.OpenPack(Path("big.rpack").c_str(), 0), -2);

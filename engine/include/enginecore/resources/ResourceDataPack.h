@@ -30,7 +30,7 @@ class ifile;
 /// OpenPack flags.
 namespace FRDPOpen {
 enum FLAGS : uint32_t {
-    VIRTUAL_FILE = 0x2,    ///< open the data file through the mounted file system
+    VIRTUAL_FILE = 0x2,    ///< the data file is a virtual name, resolved by the mounted sources
     NO_KEEP_OPEN = 0x10,   ///< never keep files open for on-demand types
     NO_PATCH = 0x80,       ///< no patch lookup
     IS_PATCH = 0x40000000, ///< opening a patch: no patch lookup
@@ -72,8 +72,8 @@ public:
 
     /// Opens the pack (FRDPOpen flags): 0 or a negative EResPackErrorCode.
     int32_t OpenPack(const char* path, uint32_t flags);
-    /// Loads every preloaded type (and the patch's data). With notify,
-    /// failures and success are reported to the runtime.
+    /// Reads the data of all types that are not streamed, the patch's
+    /// included; `notify` reports the outcome to the runtime.
     int32_t LoadData(bool notify);
     /// Loads one part, or `count` bytes (0: the part's size) from
     /// `extraOffset` on, into destination (null: memory from the runtime).
@@ -134,7 +134,7 @@ private:
     int32_t CheckTables(const char* path, uint64_t fileLength);
     void MarkOnDemandTypes(uint32_t flags);
     int32_t InitializeOverlappedIO(const char* path, uint32_t flags);
-    int32_t LookupPatch(ksl::string_base<char>& path, uint32_t flags);
+    int32_t LookupPatch(ksl::string_base<char>& path);
     int32_t ApplyPatchHeaders(const char* path);
     uint32_t Alignment() const { return m_State & 0xFFFFFF; }
     bool MemoryFlag() const { return (m_State & STATE_MEMORY_FLAG) != 0; }

@@ -1,9 +1,9 @@
 #pragma once
-// CResourceDataPackBuilder: collects resources in memory and writes them as a
-// resource pack, or reads a pack back to change and write it again. It is
-// exported for the outside pack compiler: CreateDataPackBuilder gives one,
-// everything else goes through its virtual operations (their order is the
-// tool's contract). A builder is used by one thread; only writing a type of
+// CResourceDataPackBuilder: the writer side of packs, for the outside pack
+// compiler. Resources are gathered in memory (or taken from an existing pack
+// with Open) and Write lays the file out. The compiler gets a builder from
+// CreateDataPackBuilder and calls only its virtual operations, whose order it
+// relies on. A builder is used by one thread; only writing a type of
 // storage mode 3 starts threads of its own.
 //
 // Write changes what it writes (mode-3 parts then hold their compressed
@@ -20,9 +20,9 @@ namespace fs {
 class ifile;
 }
 
-/// Progress callback: (user value, stage, value); stages 0 start, 1 progress
-/// (percent), 2 finished, 3 type written (value: address of type id,
-/// compressed size, data size), 4 type started (type id), 5 thread count.
+/// Progress callback (user value, stage, value). Stages: 0 begin, 1 percent
+/// done, 2 end, 3 after a type (value points at three u32: id, packed and
+/// unpacked bytes), 4 before a type (its id), 5 compression threads.
 typedef void (*RDPProgressCallback)(void* user, int32_t stage, uintptr_t value);
 
 /// Builder flags given to Create.
@@ -73,7 +73,7 @@ public:
     virtual ~CResourceDataPackBuilder();
     /// Destroys the builder.
     virtual void Release();
-    /// Frees every owned part data, the type table and all resources.
+    /// Empties the builder; data it owns is freed, borrowed data is not.
     virtual void Clear();
     virtual void SetProgressCallback(RDPProgressCallback callback, void* user);
     /// Sets path, callback, flags (FRDPBuilder) and alignment (0: 2048); keeps the content.

@@ -61,7 +61,7 @@ struct RDPMainHeader {
     uint32_t m_LogicalCount;  ///< L
     uint32_t m_Alignment;     ///< A; readers use the low 24 bits
 
-    /// LZMA when bit 1 is set, else zlib when bit 0 is set, else none.
+    /// The method the flags name; bit 1 (LZMA) outranks bit 0 (zlib).
     uint32_t Compression() const { return (m_Flags & 2) ? 2u : (m_Flags & 1) ? 1u : 0u; }
     uint32_t Variant() const { return m_Flags >> 28; }
 };

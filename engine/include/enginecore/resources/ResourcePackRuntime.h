@@ -24,7 +24,7 @@ public:
     virtual void* AllocateResourceMemory(uint32_t typeId, uint64_t size, uint32_t alignment, const char* name,
                                          bool memoryFlag) = 0;
     virtual void FreeResourceMemory(uint32_t typeId, void* memory, bool memoryFlag) = 0;
-    /// A pack adds itself on construction and removes itself on destruction.
+    /// Every pack object registers here while it exists.
     virtual void AddPack(CResourceDataPack* pack) = 0;
     virtual void RemovePack(CResourceDataPack* pack) = 0;
     /// After a successful LoadData with notification: registers the resources.

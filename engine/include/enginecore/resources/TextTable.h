@@ -1,8 +1,7 @@
 #pragma once
-// TextTable: rows of text cells laid out as an aligned plain-text table, " | "
-// between columns, rule lines of minus signs and a header row repeated every
-// so many rows, written to a text sink (statistics listings of textures and
-// materials). Rows, cells and texts live in an arena owned by the table.
+// TextTable: prints rows of text cells as aligned columns separated by " | ",
+// with rules drawn in '-' and an optional header row shown again at a fixed
+// interval, into any text sink (the texture and material statistics use it). Rows, cells and texts live in an arena owned by the table.
 // One thread at a time.
 #include "enginecore/Export.h"
 
@@ -51,7 +50,7 @@ public:
 
     /// The row the header rule repeats, or null.
     SRow* m_HeaderRow = nullptr;
-    /// When set, the sink receives one line per call.
+    /// Non-zero: every write to the sink is exactly one line.
     uint8_t m_LineMode = 0;
 
 private:

@@ -290,6 +290,17 @@ struct SRoundTrip {
 
 } // namespace
 
+std::string RoundTripName(const ::testing::TestParamInfo<SRoundTrip>& info)
+{
+    static const char* const kModes[] = {"UT", "UR", "CT", "CR"};
+    const uint32_t f = info.param.m_Flags;
+    const char* method = (f & FRDPBuilder::ZLIB_FAST)   ? "zlib1"
+                         : (f & FRDPBuilder::ZLIB_BEST) ? "zlib9"
+                         : (f & FRDPBuilder::LZMA)      ? "lzma"
+                                                        : "none";
+    return std::string(kModes[info.param.m_Storage]) + "_" + method;
+}
+
 class BuilderRoundTrip : public BuilderTest, public ::testing::WithParamInterface<SRoundTrip> {};
 
 TEST_P(BuilderRoundTrip, ReaderAndBuilderGetTheBytesBack)
@@ -385,7 +396,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SRoundTrip{2, FRDPBuilder::ZLIB_BEST}, SRoundTrip{3, FRDPBuilder::ZLIB_BEST},
                       SRoundTrip{2, FRDPBuilder::ZLIB_FAST}, SRoundTrip{3, FRDPBuilder::ZLIB_FAST},
                       SRoundTrip{2, FRDPBuilder::LZMA}, SRoundTrip{3, FRDPBuilder::LZMA},
-                      SRoundTrip{0, FRDPBuilder::LZMA}, SRoundTrip{1, FRDPBuilder::LZMA}));
+                      SRoundTrip{0, FRDPBuilder::LZMA}, SRoundTrip{1, FRDPBuilder::LZMA}),
+    RoundTripName);
 
 TEST_F(BuilderTest, ComparisonNamesTheFirstDifference)
 {
@@ -468,4 +480,34 @@ TEST_F(BuilderTest, ProgressReportsStagesInOrder)
     ASSERT_EQ(m_Builder->Write(), 0);
     const std::vector<int32_t> expected = {0, 0, 4, 5, 1, 3, 2};
     EXPECT_EQ(stages, expected);
+}
+
+TEST_F(BuilderTest, OpenRefusesDamagedTables)
+{
+    struct SCase {
+        const char* m_Name;
+        size_t m_At;
+        uint32_t m_Value;
+        size_t m_Length;
+        int32_t m_Code;
+    };
+    const SCase cases[] = {
+        {"not a pack", 0, 0x12345678, 0, -4},
+        {"short header", 0, 0x4C365052, 20, -7},
+        {"counts past the file", 12, 100000, 0, -7},
+        {"name offset past the block", 84, 5, 0, -7},
+        {"first part past the parts", 80, 3, 0, -7},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        std::vector<uint8_t> bytes = OneResourcePack();
+        Set32(bytes, c.m_At, c.m_Value);
+        if (c.m_Length != 0)
+            bytes.resize(c.m_Length);
+        WriteBytes(Path("damaged.rpack"), bytes);
+        fs::file_native file;
+        EXPECT_EQ(m_Builder->Open(Path("damaged.rpack").c_str(), &file), c.m_Code);
+    }
+    fs::file_native file;
+    EXPECT_EQ(m_Builder->Open(Path("none.rpack").c_str(), &file), -6);
 }

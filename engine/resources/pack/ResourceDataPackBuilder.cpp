@@ -200,9 +200,11 @@ int32_t CResourceDataPackBuilder::AddPhysicalResource(int32_t logical, uint32_t 
     if ((mode & (FRDPData::TAKE | FRDPData::BORROW)) == 0) {
         if (data != nullptr) {
             part.m_Data = static_cast<uint8_t*>(std::malloc(size != 0 ? size : 1));
-            if (part.m_Data == nullptr)
+            if (part.m_Data == nullptr) {
                 LOG_LINE(Log::ELevel::FATL, "EXIT",
                          "CResourceDataPackBuilder::AddPhysicalResource Cannot allocate %i bytes of memory!", int(size));
+                return -1; // only reached when the fatal line is filtered away
+            }
             std::memcpy(part.m_Data, data, size);
             part.m_DataFlags = SRDPBuilderPart::OWNED;
         }

@@ -188,20 +188,26 @@ private:
     struct SJobWorker;
     struct SWorkerEvent;
     struct SLocks;
+    struct STakenTasks;
 
     void CreateTaskManager() noexcept;
     void StopWorkers() noexcept;
     void ApplyWorkerCount(uint32_t count) noexcept;
     bool SubmitInternal(JobFunction function, void* const* items, void* firstItem, size_t stride, uint32_t count,
                         uint32_t exclusionMask, uint32_t group, uint32_t queue, uint32_t mode) noexcept;
-    bool ExecuteTask(int worker, uint32_t lastQueue, uint32_t firstQueue, bool waiting) noexcept;
-    bool PopTask(SJobQueue& queue, int worker, bool waiting, bool orphansOnly, SJobTask& task) noexcept;
-    void RunTask(int worker, SJobTask& task) noexcept;
+    bool ExecuteTask(int worker, uint32_t lastQueue, uint32_t firstQueue, bool waiting,
+                     bool* busy = nullptr) noexcept;
+    bool PopTasks(SJobQueue& queue, int worker, bool waiting, bool orphansOnly, STakenTasks& taken,
+                  bool* busy) noexcept;
+    void RunTasks(int worker, STakenTasks& taken) noexcept;
+    static void LinkBatch(SJobQueue& queue, void* batch) noexcept;
     uint32_t RunnableDedicatedMask() const noexcept;
     bool WaitForGroup(uint32_t group, uint32_t lastQueue, uint32_t firstQueue) noexcept;
     void ResetGroupMemory(SJobGroup& group) noexcept;
     void SetWorkerPriority(int worker, int value) noexcept;
     void WakeWorkersAllowed(uint32_t allowed) noexcept;
+    void WakeForTasks(uint32_t count, uint32_t exclusionMask) noexcept;
+    void WakeGroupWaiters() noexcept;
     static uint32_t TaskThread(void* workerRecord, sp_thread* thread);
     static void DispatchJob(SJobTask* task);
 

@@ -63,6 +63,14 @@ inline void Pause4()
     _mm_pause();
 }
 
+// After finding a queue's lock held: the holder is taking or adding work, and
+// polling its line again at once would only slow it down.
+inline void BackOff()
+{
+    for (int i = 0; i < 8; ++i)
+        Pause4();
+}
+
 uint64_t MonotonicNs()
 {
     timespec now;
@@ -168,16 +176,35 @@ struct SJobBatch {
 };
 } // namespace
 
+// Submitters push their entries on m_Incoming without the lock; whoever
+// takes tasks under the lock moves them, oldest first, to the list's tail.
+// The entries of one submitter thus keep their order, and so do two
+// submissions that do not overlap in time.
 struct alignas(128) CJobManager::SJobQueue {
     CSpinLock m_Lock;
-    SJobBatch* m_Head = nullptr;
-    SJobBatch* m_Tail = nullptr;
-    SJobBatch* m_FreeBatches = nullptr; ///< spent entries kept for reuse, under m_Lock
+    SJobBatch* m_Head = nullptr; ///< under m_Lock
+    SJobBatch* m_Tail = nullptr; ///< under m_Lock
+    /// Newest first. Beside the count on a line of its own, so that
+    /// submitters and idle workers do not slow the lock's holder.
+    alignas(64) std::atomic<SJobBatch*> m_Incoming{nullptr};
     /// Tasks queued and not yet taken; lets idle workers skip an empty queue
-    /// without the lock. Changed under m_Lock only. On a line of its own, so
-    /// that idle workers reading it do not slow the lock's holder.
-    alignas(64) std::atomic<uint32_t> m_Count{0};
+    /// without the lock. May wrap for a moment when tasks are taken before
+    /// their submitter has counted them.
+    std::atomic<uint32_t> m_Count{0};
 };
+
+namespace {
+// The task this thread is running. A submission from inside it to its own
+// group takes over the runner's unit of the group's pending count: the count
+// cannot reach 0 meanwhile, and a chain of tasks updates the shared count
+// once per link instead of twice.
+struct SRunningTask {
+    const CJobManager* m_Manager;
+    uint32_t m_Group;
+    bool m_UnitHeld;
+};
+thread_local SRunningTask* t_Running = nullptr;
+} // namespace
 
 // A run of tasks taken from one queue entry.
 struct CJobManager::STakenTasks {
@@ -360,19 +387,16 @@ CJobManager::~CJobManager()
     for (uint32_t q = 0; q < QUEUE_COUNT; ++q) {
         SJobQueue& queue = m_Queues[q];
         std::lock_guard<CSpinLock> lock(queue.m_Lock);
-        for (SJobBatch* batch = queue.m_Head; batch != nullptr;) {
-            SJobBatch* next = batch->m_Next;
-            if (batch->m_Items != batch->m_Inline)
-                std::free(batch->m_Items);
-            std::free(batch);
-            batch = next;
+        for (SJobBatch* list : {queue.m_Head, queue.m_Incoming.exchange(nullptr, std::memory_order_acquire)}) {
+            for (SJobBatch* batch = list; batch != nullptr;) {
+                SJobBatch* next = batch->m_Next;
+                if (batch->m_Items != batch->m_Inline)
+                    std::free(batch->m_Items);
+                std::free(batch);
+                batch = next;
+            }
         }
-        for (SJobBatch* batch = queue.m_FreeBatches; batch != nullptr;) {
-            SJobBatch* next = batch->m_Next;
-            std::free(batch);
-            batch = next;
-        }
-        queue.m_Head = queue.m_Tail = queue.m_FreeBatches = nullptr;
+        queue.m_Head = queue.m_Tail = nullptr;
         queue.m_Count.store(0, std::memory_order_relaxed);
     }
     for (uint32_t g = 0; g < GROUP_COUNT; ++g) {
@@ -412,16 +436,17 @@ uint32_t CJobManager::NextSequenceNumber() noexcept
     return m_Sequence.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-inline void CJobManager::LinkBatch(SJobQueue& queue, void* entry) noexcept
+inline void CJobManager::PushBatch(SJobQueue& queue, void* entry) noexcept
 {
     SJobBatch* batch = static_cast<SJobBatch*>(entry);
-    if (queue.m_Tail != nullptr)
-        queue.m_Tail->m_Next = batch;
-    else
-        queue.m_Head = batch;
-    queue.m_Tail = batch;
+    // Once pushed, the entry may be taken and freed at any moment.
+    const uint32_t count = batch->m_Count;
+    SJobBatch* head = queue.m_Incoming.load(std::memory_order_relaxed);
+    do
+        batch->m_Next = head;
+    while (!queue.m_Incoming.compare_exchange_weak(head, batch, std::memory_order_release, std::memory_order_relaxed));
     // Sequentially consistent: the wake that follows reads the sleeping flags.
-    queue.m_Count.fetch_add(batch->m_Count, std::memory_order_seq_cst);
+    queue.m_Count.fetch_add(count, std::memory_order_seq_cst);
 }
 
 bool CJobManager::SubmitTasks(JobFunction function, void* const* items, uint32_t count, uint32_t exclusionMask,
@@ -500,28 +525,21 @@ bool CJobManager::SubmitInternal(JobFunction function, void* const* items, void*
     };
 
     // The group counts the tasks before any worker can see them.
-    m_Groups[group].m_Pending.fetch_add(count, std::memory_order_relaxed);
-    SJobQueue& target = m_Queues[queue];
+    SRunningTask* running = t_Running;
+    const bool handOver =
+        running != nullptr && running->m_Manager == this && running->m_Group == group && running->m_UnitHeld;
+    const uint32_t added = handOver ? count - 1 : count;
+    if (handOver)
+        running->m_UnitHeld = false;
+    if (added != 0)
+        m_Groups[group].m_Pending.fetch_add(added, std::memory_order_relaxed);
     bool queued = false;
     if (!outOfMemory) {
-        {
-            std::lock_guard<CSpinLock> lock(target.m_Lock);
-            SJobBatch* batch = target.m_FreeBatches;
-            if (batch != nullptr) {
-                target.m_FreeBatches = batch->m_Next;
-                fill(*batch);
-                LinkBatch(target, batch);
-                queued = true;
-            }
-        }
-        if (!queued) {
-            SJobBatch* batch = static_cast<SJobBatch*>(std::malloc(sizeof(SJobBatch)));
-            if (batch != nullptr) {
-                fill(*batch);
-                std::lock_guard<CSpinLock> lock(target.m_Lock);
-                LinkBatch(target, batch);
-                queued = true;
-            }
+        SJobBatch* batch = static_cast<SJobBatch*>(std::malloc(sizeof(SJobBatch)));
+        if (batch != nullptr) {
+            fill(*batch);
+            PushBatch(m_Queues[queue], batch);
+            queued = true;
         }
     }
     if (!queued) {
@@ -530,12 +548,14 @@ bool CJobManager::SubmitInternal(JobFunction function, void* const* items, void*
         std::free(ownItems);
         LOG_FUNC(Log::ELevel::ERRR, JOBS_CATEGORY, "CJobManager::SubmitTasks",
                  "No memory to queue %u tasks; running them on the caller\n", count);
+        if (handOver)
+            running->m_UnitHeld = true;
         for (uint32_t i = 0; i < count; ++i) {
             SJobTask local = task;
             local.m_Item = itemAt(i);
             function(&local);
         }
-        if (m_Groups[group].m_Pending.fetch_sub(count, std::memory_order_seq_cst) == count)
+        if (added != 0 && m_Groups[group].m_Pending.fetch_sub(added, std::memory_order_seq_cst) == added)
             WakeGroupWaiters();
         return true;
     }
@@ -609,7 +629,8 @@ uint32_t CJobManager::RunnableDedicatedMask() const noexcept
 bool CJobManager::PopTasks(SJobQueue& queue, int worker, bool waiting, bool orphansOnly, STakenTasks& taken,
                            bool* busy) noexcept
 {
-    if (queue.m_Count.load(std::memory_order_relaxed) == 0)
+    // Acquire: a count seen here comes with the entries pushed before it.
+    if (queue.m_Count.load(std::memory_order_acquire) == 0)
         return false;
     // A thread that only looks in passing leaves a busy queue to whoever
     // holds it, instead of queuing up behind the lock.
@@ -624,8 +645,25 @@ bool CJobManager::PopTasks(SJobQueue& queue, int worker, bool waiting, bool orph
     bool found = false;
     uint32_t dedicated = 0;
     bool dedicatedRead = false;
-    void** spentItems = nullptr; // freed once the lock is released
+    SJobBatch* spent = nullptr; // freed once the lock is released
     const uint32_t active = m_ActiveCount.load(std::memory_order_relaxed);
+    if (queue.m_Incoming.load(std::memory_order_relaxed) != nullptr) {
+        SJobBatch* newest = queue.m_Incoming.exchange(nullptr, std::memory_order_acquire);
+        SJobBatch* oldest = nullptr;
+        for (SJobBatch* batch = newest; batch != nullptr;) {
+            SJobBatch* next = batch->m_Next;
+            batch->m_Next = oldest;
+            oldest = batch;
+            batch = next;
+        }
+        if (oldest != nullptr) {
+            if (queue.m_Tail != nullptr)
+                queue.m_Tail->m_Next = oldest;
+            else
+                queue.m_Head = oldest;
+            queue.m_Tail = newest;
+        }
+    }
     {
         SJobBatch* previous = nullptr;
         SJobBatch* batch = queue.m_Head;
@@ -658,8 +696,7 @@ bool CJobManager::PopTasks(SJobQueue& queue, int worker, bool waiting, bool orph
                 }
                 taken.m_Count = run;
                 batch->m_Taken += run;
-                queue.m_Count.store(queue.m_Count.load(std::memory_order_relaxed) - run,
-                                    std::memory_order_relaxed);
+                queue.m_Count.fetch_sub(run, std::memory_order_relaxed);
                 if (batch->m_Taken == batch->m_Count) {
                     if (previous != nullptr)
                         previous->m_Next = batch->m_Next;
@@ -667,10 +704,7 @@ bool CJobManager::PopTasks(SJobQueue& queue, int worker, bool waiting, bool orph
                         queue.m_Head = batch->m_Next;
                     if (queue.m_Tail == batch)
                         queue.m_Tail = previous;
-                    if (batch->m_Items != batch->m_Inline)
-                        spentItems = batch->m_Items;
-                    batch->m_Next = queue.m_FreeBatches;
-                    queue.m_FreeBatches = batch;
+                    spent = batch;
                 }
                 found = true;
                 break;
@@ -681,7 +715,11 @@ bool CJobManager::PopTasks(SJobQueue& queue, int worker, bool waiting, bool orph
         }
     }
     lock.unlock();
-    std::free(spentItems);
+    if (spent != nullptr) {
+        if (spent->m_Items != spent->m_Inline)
+            std::free(spent->m_Items);
+        std::free(spent);
+    }
     // Someone else may run what this worker may not. Workers that may not run
     // it either are left asleep, so excluded workers do not wake each other.
     skippedAllowed &= ~(worker >= 0 && worker < static_cast<int>(MAX_WORKERS) ? 1u << worker : 0u);
@@ -693,16 +731,24 @@ bool CJobManager::PopTasks(SJobQueue& queue, int worker, bool waiting, bool orph
 void CJobManager::RunTasks(int worker, STakenTasks& taken) noexcept
 {
     SetWorkerPriority(worker, PRIORITY_RUNNING);
+    SRunningTask running{this, taken.m_Task.m_Group, true};
+    SRunningTask* outer = t_Running;
+    t_Running = &running;
+    uint32_t finished = 0; // tasks that kept their unit of the pending count
     for (uint32_t i = 0; i < taken.m_Count; ++i) {
         // Each task gets a fresh record: a function may have changed the last.
         SJobTask task = taken.m_Task;
         task.m_Item = taken.m_List ? taken.m_Items[i] : taken.m_First + taken.m_Stride * i;
+        running.m_UnitHeld = true;
         task.m_Function(&task);
+        if (running.m_UnitHeld)
+            ++finished;
     }
+    t_Running = outer;
     // Sequentially consistent: publishes the tasks' work to the waiter and
     // orders the sleeping-flag reads of the wake after it.
-    if (m_Groups[taken.m_Task.m_Group].m_Pending.fetch_sub(taken.m_Count, std::memory_order_seq_cst) ==
-        taken.m_Count)
+    if (finished != 0 &&
+        m_Groups[taken.m_Task.m_Group].m_Pending.fetch_sub(finished, std::memory_order_seq_cst) == finished)
         WakeGroupWaiters();
 }
 
@@ -777,7 +823,9 @@ uint32_t CJobManager::TaskThread(void* workerRecord, sp_thread* thread)
             idle = 0;
         if (idle < IDLE_PASSES || busy) {
             Pause4();
-            if (!busy)
+            if (busy)
+                BackOff();
+            else
                 ++idle;
             continue;
         }
@@ -824,7 +872,9 @@ bool CJobManager::WaitForGroup(uint32_t groupNumber, uint32_t lastQueue, uint32_
         ranLast = false;
         if (idle < IDLE_PASSES || busy) {
             Pause4();
-            if (!busy)
+            if (busy)
+                BackOff();
+            else
                 ++idle;
             continue;
         }

@@ -200,7 +200,7 @@ private:
     bool PopTasks(SJobQueue& queue, int worker, bool waiting, bool orphansOnly, STakenTasks& taken,
                   bool* busy) noexcept;
     void RunTasks(int worker, STakenTasks& taken) noexcept;
-    static void LinkBatch(SJobQueue& queue, void* batch) noexcept;
+    static void PushBatch(SJobQueue& queue, void* batch) noexcept;
     uint32_t RunnableDedicatedMask() const noexcept;
     bool WaitForGroup(uint32_t group, uint32_t lastQueue, uint32_t firstQueue) noexcept;
     void ResetGroupMemory(SJobGroup& group) noexcept;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -435,6 +436,65 @@ TEST(JobManager, SleepingWorkersAreWokenForSingleTasks)
             ASSERT_TRUE(jobs.SyncGroup(73, 4, 0));
             EXPECT_EQ(chain.m_Ran.load(), 50);
         }
+    }
+}
+
+// A grid of tasks where node (r, c) needs (r - 1, c) and (r, c - 1) first;
+// a finishing node queues each successor it was the last predecessor of, in
+// its own group, from whatever worker it ran on.
+struct SGrid {
+    static constexpr uint32_t SIDE = 16;
+    std::atomic<uint32_t> m_Waiting[SIDE * SIDE];
+    std::atomic<int> m_Done[SIDE * SIDE];
+    std::atomic<int> m_OutOfOrder{0};
+    struct SNode {
+        SGrid* m_Grid;
+        uint32_t m_Index;
+    } m_Nodes[SIDE * SIDE];
+
+    SGrid()
+    {
+        for (uint32_t n = 0; n < SIDE * SIDE; ++n) {
+            m_Waiting[n] = (n / SIDE != 0 ? 1u : 0u) + (n % SIDE != 0 ? 1u : 0u);
+            m_Done[n] = 0;
+            m_Nodes[n] = {this, n};
+        }
+    }
+};
+
+void GridNode(SJobTask* task)
+{
+    SGrid::SNode* node = static_cast<SGrid::SNode*>(task->m_Item);
+    SGrid& grid = *node->m_Grid;
+    const uint32_t n = node->m_Index;
+    if ((n >= SGrid::SIDE && grid.m_Done[n - SGrid::SIDE].load() != 1) ||
+        (n % SGrid::SIDE != 0 && grid.m_Done[n - 1].load() != 1))
+        grid.m_OutOfOrder.fetch_add(1);
+    grid.m_Done[n].fetch_add(1);
+    void* ready[2];
+    uint32_t count = 0;
+    if (n % SGrid::SIDE + 1 < SGrid::SIDE && grid.m_Waiting[n + 1].fetch_sub(1) == 1)
+        ready[count++] = &grid.m_Nodes[n + 1];
+    if (n + SGrid::SIDE < SGrid::SIDE * SGrid::SIDE && grid.m_Waiting[n + SGrid::SIDE].fetch_sub(1) == 1)
+        ready[count++] = &grid.m_Nodes[n + SGrid::SIDE];
+    if (count != 0)
+        task->m_Manager->SubmitTasks(&GridNode, ready, count, 0, task->m_Group, 0, EJobMode::QUEUED);
+}
+
+TEST(JobManager, TasksQueuedByTasksOfTheGroupAreWaitedFor)
+{
+    CWatchdog watchdog("grid");
+    CJobManager jobs(0);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        auto grid = std::make_unique<SGrid>();
+        void* root = &grid->m_Nodes[0];
+        ASSERT_TRUE(jobs.SubmitTasks(&GridNode, &root, 1, 0, 74, 0, EJobMode::QUEUED));
+        ASSERT_TRUE(jobs.SyncGroup(74, 5, 0));
+        EXPECT_EQ(jobs.GetPendingCount(74), 0u);
+        EXPECT_EQ(grid->m_OutOfOrder.load(), 0);
+        for (uint32_t n = 0; n < SGrid::SIDE * SGrid::SIDE; ++n)
+            ASSERT_EQ(grid->m_Done[n].load(), 1) << "node " << n << " ran before the wait ended, once";
     }
 }
 

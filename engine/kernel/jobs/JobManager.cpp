@@ -1,10 +1,11 @@
 // The job manager's workers, queues and groups.
 //
-// A queue holds one entry per submission, not one per task: queuing costs
-// one lock hold whatever the count, and a worker takes a run of the entry's
-// tasks at a time (a share of what is left, so that the runs shrink towards
-// the end and the workers finish together). A run's tasks are counted off
-// their group with one atomic subtraction once all have finished.
+// A queue holds one entry per submission, not one per task: queuing is one
+// push without the lock whatever the count, and a worker takes a run of the
+// entry's tasks at a time under the queue's lock (a share of what is left,
+// so that the runs shrink towards the end and the workers finish together).
+// A run's tasks are counted off their group with one atomic subtraction once
+// all have finished.
 //
 // Sleeping and waking follow one pattern everywhere: the sleeper sets its
 // sleeping flag, resets its event, issues a full fence and looks for work (or
@@ -43,7 +44,7 @@ const char* const JOBS_CATEGORY = "JobManager";
 
 // Idle passes of four pauses before a worker sleeps.
 constexpr uint32_t IDLE_PASSES = 128;
-// How many queued tasks one look for a runnable task walks past.
+// How many queue entries one look for a runnable task walks past.
 constexpr uint32_t MAX_SCAN = 256;
 // Item pointers a queue entry holds in itself; longer lists get a block.
 constexpr uint32_t INLINE_ITEMS = 6;

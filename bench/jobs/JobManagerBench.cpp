@@ -90,12 +90,17 @@ void Range(float* out, uint32_t begin, uint32_t end)
         out[i] = Work(i);
 }
 
-double Checksum(const std::vector<float>& out)
+double Checksum(const float* values, size_t count)
 {
     double sum = 0.0;
-    for (float v : out)
-        sum += v;
+    for (size_t i = 0; i < count; ++i)
+        sum += values[i];
     return sum;
+}
+
+double Checksum(const std::vector<float>& out)
+{
+    return Checksum(out.data(), out.size());
 }
 
 double Expected()
@@ -302,13 +307,7 @@ struct SGraph {
         return count;
     }
 
-    double Sum() const
-    {
-        double sum = 0.0;
-        for (float v : m_Out)
-            sum += v;
-        return sum;
-    }
+    double Sum() const { return Checksum(m_Out, NODES); }
 };
 
 double GraphExpected()

@@ -7,16 +7,13 @@
 // A run's tasks are counted off their group with one atomic subtraction once
 // all have finished.
 //
-// Sleeping and waking follow one pattern everywhere: the sleeper sets its
-// sleeping flag, resets its event, issues a full fence and looks for work (or
-// for its group's completion) once more before it waits; the waker changes
-// the state first with a sequentially consistent read-modify-write (a queue's
-// task count, a group's pending count) and then reads the sleeping flags.
-// Either the sleeper sees the new state or the waker sees the flag: no wake
-// is lost. Nothing else needs more than acquire and release.
+// Going to sleep: raise the flag, reset the event, fence, look for work (or
+// the group's end) one last time, then wait. Making work or ending a group:
+// first a sequentially consistent update of the count concerned, then a look
+// at the flags. One side always sees the other's write. The remaining
+// atomics get by with acquire, release or relaxed order.
 //
-// Locks never nest: the thread lock, a queue lock, the allocation lock and
-// the group lock are each taken alone.
+// No code path holds two of the manager's locks at once.
 #include "enginecore/kernel/JobManager.h"
 
 #include "enginecore/kernel/ProcessorTopology.h"
@@ -985,8 +982,8 @@ void* CJobManager::AllocGroupMemory(uint32_t groupNumber, uint32_t size, uint32_
         if (group.m_Used.compare_exchange_weak(used, offset + size, std::memory_order_relaxed))
             return group.m_Buffer + offset;
     }
-    // Count the whole demand, so that the buffer made at the next
-    // synchronisation covers it.
+    // Overflow still counts towards the usage: the group's next sync then
+    // sizes its buffer for all of this round's requests.
     group.m_Used.fetch_add(static_cast<uint64_t>(size) + alignment - 1, std::memory_order_relaxed);
     void* block = AlignedAlloc(alignment, size);
     if (block == nullptr) {

@@ -11,7 +11,7 @@
 // processor, workers disabled by the affinity mask) is run by the thread that
 // waits for its group, so no wait hangs for want of a worker.
 //
-// One instance, created by the engine at start-up and published through
+// The engine makes the only instance when it starts and publishes it through
 // g_CQJobManager (crashdump/CrashDumpGlobals.h). Every member may be called
 // from any thread unless its comment says otherwise.
 #include "enginecore/Export.h"
@@ -140,7 +140,8 @@ public:
     /// Current capacity of a group's scratch buffer (0 for a bad group).
     uint32_t GetGroupMemoryCapacity(uint32_t group) const noexcept;
 
-    /// Tasks of `group` queued and not yet finished (0 for a bad group).
+    /// Tasks of `group` queued and not yet finished (0 for a bad group). A
+    /// running task that has queued tasks in its own group no longer counts.
     uint32_t GetPendingCount(uint32_t group) const noexcept;
 
     /// Appends a record type; returns its index. Start-up only (the table is

@@ -1,5 +1,6 @@
-// Radix sort of keyed records beside std::stable_sort, and the occlusion
-// depth rasteriser.
+// Radix sort of keyed records beside std::stable_sort, the occlusion depth
+// rasteriser, and CRC-32 beside zlib's crc32.
+#include "enginecore/kernel/checksum/Crc.h"
 #include "enginecore/kernel/occlusion/DepthRaster.h"
 #include "enginecore/kernel/sort/RadixSort.h"
 
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <random>
 #include <vector>
+
+#include <zlib.h>
 
 namespace {
 
@@ -102,6 +105,41 @@ void BM_ReduceAndMerge(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReduceAndMerge);
+
+const std::vector<unsigned char>& CrcData() {
+  static const std::vector<unsigned char> s_Data = [] {
+    std::mt19937 rng(21);
+    std::vector<unsigned char> d(1u << 20);
+    for (unsigned char& b : d) b = static_cast<unsigned char>(rng());
+    return d;
+  }();
+  return s_Data;
+}
+
+void BM_Crc32(benchmark::State& state) {
+  const std::vector<unsigned char>& data = CrcData();
+  const std::size_t size = static_cast<std::size_t>(state.range(0));
+  const uint32_t expected = static_cast<uint32_t>(::crc32(0, data.data(), static_cast<uInt>(size)));
+  uint32_t crc = 0;
+  for (auto _ : state) {
+    crc = checksum::crc32(data.data(), size);
+    benchmark::DoNotOptimize(crc);
+  }
+  if (crc != expected) state.SkipWithError("differs from zlib");
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+}
+BENCHMARK(BM_Crc32)->Arg(4096)->Arg(1 << 20);
+
+void BM_Crc32_Zlib(benchmark::State& state) {
+  const std::vector<unsigned char>& data = CrcData();
+  const std::size_t size = static_cast<std::size_t>(state.range(0));
+  for (auto _ : state) {
+    uLong crc = ::crc32(0, data.data(), static_cast<uInt>(size));
+    benchmark::DoNotOptimize(crc);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+}
+BENCHMARK(BM_Crc32_Zlib)->Arg(4096)->Arg(1 << 20);
 
 }  // namespace
 

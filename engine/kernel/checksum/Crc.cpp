@@ -1,5 +1,9 @@
-// Table-driven CRC-32 and CRC-64, one byte at a time.
+// CRC-32 through zlib (same polynomial, preset and final complement; zlib's
+// form takes and returns the complemented register). CRC-64 table-driven,
+// one byte at a time.
 #include "enginecore/kernel/checksum/Crc.h"
+
+#include <zlib.h>
 
 #include <array>
 
@@ -16,7 +20,6 @@ constexpr std::array<T, 256> make_table() {
   return table;
 }
 
-constexpr auto k_crc32_table = make_table<uint32_t, 0xEDB88320u>();
 constexpr auto k_crc64_table = make_table<uint64_t, 0x95AC9329AC4BC9B5ull>();
 
 }  // namespace
@@ -24,9 +27,9 @@ constexpr auto k_crc64_table = make_table<uint64_t, 0x95AC9329AC4BC9B5ull>();
 namespace checksum {
 
 uint32_t crc32_update(uint32_t reg, const void* data, std::size_t size) {
-  const unsigned char* p = static_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < size; ++i) reg = k_crc32_table[(reg ^ p[i]) & 0xFFu] ^ (reg >> 8);
-  return reg;
+  // zlib answers a null buffer with its initial value, not the register.
+  if (size == 0 || data == nullptr) return reg;
+  return ~static_cast<uint32_t>(crc32_z(~reg & 0xFFFFFFFFu, static_cast<const Bytef*>(data), size));
 }
 
 uint64_t crc64_update(uint64_t reg, const void* data, std::size_t size) {

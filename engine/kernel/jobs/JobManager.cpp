@@ -1,14 +1,19 @@
 // The job manager's workers, queues and groups.
 //
-// Sleeping and waking follow one pattern everywhere: the sleeper sets its
-// sleeping flag, resets its event, issues a full fence and looks for work (or
-// for its group's completion) once more before it waits; the waker changes
-// the state first (a queued task, a pending count reaching 0) and then reads
-// the sleeping flags. All of these are sequentially consistent, so either the
-// sleeper sees the new state or the waker sees the flag: no wake is lost.
+// A queue holds one entry per submission, not one per task: queuing is one
+// push without the lock whatever the count, and a worker takes a run of the
+// entry's tasks at a time under the queue's lock (a share of what is left,
+// so that the runs shrink towards the end and the workers finish together).
+// A run's tasks are counted off their group with one atomic subtraction once
+// all have finished.
 //
-// The four locks (thread, queue, allocation, group) are never held two at a
-// time, so no ordering rule is needed between them.
+// Going to sleep: raise the flag, reset the event, fence, look for work (or
+// the group's end) one last time, then wait. Making work or ending a group:
+// first a sequentially consistent update of the count concerned, then a look
+// at the flags. One side always sees the other's write. The remaining
+// atomics get by with acquire, release or relaxed order.
+//
+// No code path holds two of the manager's locks at once.
 #include "enginecore/kernel/JobManager.h"
 
 #include "enginecore/kernel/ProcessorTopology.h"
@@ -18,11 +23,12 @@
 #include "vfsys/threads/ThreadGlobals.h"
 
 #include <immintrin.h>
+#include <linux/futex.h>
 #include <sched.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -35,11 +41,14 @@ const char* const JOBS_CATEGORY = "JobManager";
 
 // Idle passes of four pauses before a worker sleeps.
 constexpr uint32_t IDLE_PASSES = 128;
-// How many queued tasks one look for a runnable task walks past.
+// How many queue entries one look for a runnable task walks past.
 constexpr uint32_t MAX_SCAN = 256;
-// Tasks linked per queue-lock hold while submitting, so that spinning workers
-// can start on the first ones.
-constexpr uint32_t SUBMIT_BATCH = 64;
+// Item pointers a queue entry holds in itself; longer lists get a block.
+constexpr uint32_t INLINE_ITEMS = 6;
+// Longest run taken from a list of item pointers (they are copied out).
+constexpr uint32_t MAX_LIST_RUN = 64;
+// Spins on a busy queue lock before the thread yields its processor.
+constexpr uint32_t LOCK_SPINS = 64;
 // Exclusion bits exist for workers 0 to 8; higher indices ignore the mask.
 constexpr uint32_t EXCLUSION_BITS = 0x1FFu;
 constexpr int PRIORITY_RUNNING = 500;
@@ -50,6 +59,14 @@ inline void Pause4()
     _mm_pause();
     _mm_pause();
     _mm_pause();
+}
+
+// After finding a queue's lock held: the holder is taking or adding work, and
+// polling its line again at once would only slow it down.
+inline void BackOff()
+{
+    for (int i = 0; i < 8; ++i)
+        Pause4();
 }
 
 uint64_t MonotonicNs()
@@ -97,6 +114,33 @@ void* AlignedAlloc(size_t alignment, size_t size)
     return std::aligned_alloc(alignment, size);
 }
 
+// A queue lock: held for a few dozen instructions, so waiting in the kernel
+// (a mutex under contention) costs far more than spinning; a holder that
+// lost its processor is waited for by yielding.
+class CSpinLock {
+public:
+    void lock() noexcept
+    {
+        for (uint32_t spins = 0;; ++spins) {
+            if (m_Locked.load(std::memory_order_relaxed) == 0 &&
+                m_Locked.exchange(1, std::memory_order_acquire) == 0)
+                return;
+            if (spins < LOCK_SPINS)
+                _mm_pause();
+            else
+                sched_yield();
+        }
+    }
+    bool try_lock() noexcept
+    {
+        return m_Locked.load(std::memory_order_relaxed) == 0 && m_Locked.exchange(1, std::memory_order_acquire) == 0;
+    }
+    void unlock() noexcept { m_Locked.store(0, std::memory_order_release); }
+
+private:
+    std::atomic<uint32_t> m_Locked{0};
+};
+
 } // namespace
 
 struct CJobManager::SLocks {
@@ -117,18 +161,57 @@ struct alignas(256) CJobManager::SJobGroup {
 };
 
 namespace {
-struct SJobNode {
-    SJobNode* m_Next;
-    SJobTask m_Task;
+// The tasks of one submission not yet taken: items m_Taken to m_Count - 1.
+struct SJobBatch {
+    SJobBatch* m_Next;
+    SJobTask m_Task;  ///< what every task of the submission gets, but its item
+    uint8_t* m_First; ///< range form: item i is m_First + i * m_Stride
+    size_t m_Stride;
+    void** m_Items;   ///< list form: a copy of the caller's pointers (m_Inline or a block)
+    uint32_t m_Taken;
+    uint32_t m_Count;
+    void* m_Inline[INLINE_ITEMS];
 };
 } // namespace
 
+// Submitters push their entries on m_Incoming without the lock; whoever
+// takes tasks under the lock moves them, oldest first, to the list's tail.
+// The entries of one submitter thus keep their order, and so do two
+// submissions that do not overlap in time.
 struct alignas(128) CJobManager::SJobQueue {
-    std::mutex m_Lock;
-    SJobNode* m_Head = nullptr;
-    SJobNode* m_Tail = nullptr;
-    SJobNode* m_FreeNodes = nullptr;   ///< spent nodes kept for reuse, under m_Lock
-    std::atomic<uint32_t> m_Count{0};  ///< lets idle workers skip an empty queue without the lock
+    CSpinLock m_Lock;
+    SJobBatch* m_Head = nullptr; ///< under m_Lock
+    SJobBatch* m_Tail = nullptr; ///< under m_Lock
+    /// Newest first. Beside the count on a line of its own, so that
+    /// submitters and idle workers do not slow the lock's holder.
+    alignas(64) std::atomic<SJobBatch*> m_Incoming{nullptr};
+    /// Tasks queued and not yet taken; lets idle workers skip an empty queue
+    /// without the lock. May wrap for a moment when tasks are taken before
+    /// their submitter has counted them.
+    std::atomic<uint32_t> m_Count{0};
+};
+
+namespace {
+// The task this thread is running. A submission from inside it to its own
+// group takes over the runner's unit of the group's pending count: the count
+// cannot reach 0 meanwhile, and a chain of tasks updates the shared count
+// once per link instead of twice.
+struct SRunningTask {
+    const CJobManager* m_Manager;
+    uint32_t m_Group;
+    bool m_UnitHeld;
+};
+thread_local SRunningTask* t_Running = nullptr;
+} // namespace
+
+// A run of tasks taken from one queue entry.
+struct CJobManager::STakenTasks {
+    SJobTask m_Task;
+    uint8_t* m_First;
+    size_t m_Stride;
+    uint32_t m_Count;
+    bool m_List;
+    void* m_Items[MAX_LIST_RUN];
 };
 
 struct CJobManager::SJobWorker {
@@ -140,31 +223,29 @@ struct CJobManager::SJobWorker {
     SJobQueue* m_Queues = nullptr;
 };
 
-// A manual-reset event.
+// A manual-reset event on a process-private futex: only the Set that finds
+// it reset makes a system call, however many wakers saw the sleeping flag.
+// Set and Reset are sequentially consistent, so that a Reset followed by the
+// sleeper's fence cannot overtake the Set of a waker that saw the flag.
 struct alignas(64) CJobManager::SWorkerEvent {
-    std::mutex m_Lock;
-    std::condition_variable m_Signal;
-    bool m_Set = true;
+    std::atomic<uint32_t> m_Set{1};
 
     void Set()
     {
-        {
-            std::lock_guard<std::mutex> lock(m_Lock);
-            m_Set = true;
-        }
-        m_Signal.notify_all();
+        if (m_Set.exchange(1, std::memory_order_seq_cst) == 0)
+            syscall(SYS_futex, reinterpret_cast<uint32_t*>(&m_Set), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr,
+                    0);
     }
-    void Reset()
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        m_Set = false;
-    }
+    void Reset() { m_Set.store(0, std::memory_order_seq_cst); }
     void Wait()
     {
-        std::unique_lock<std::mutex> lock(m_Lock);
-        m_Signal.wait(lock, [this] { return m_Set; });
+        // The kernel compares the word before it sleeps, so a Set between
+        // the load and the call is not lost.
+        while (m_Set.load(std::memory_order_acquire) == 0)
+            syscall(SYS_futex, reinterpret_cast<uint32_t*>(&m_Set), FUTEX_WAIT_PRIVATE, 0u, nullptr, nullptr, 0);
     }
 };
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t), "the futex word is the atomic itself");
 
 // ---- construction --------------------------------------------------------------
 
@@ -267,7 +348,7 @@ void CJobManager::CreateTaskManager() noexcept
         worker.m_Index = i + 1;
         worker.m_IdlePriority = 0;
         worker.m_Queues = m_Queues;
-        worker.m_Running.store(1, std::memory_order_seq_cst);
+        worker.m_Running.store(1, std::memory_order_relaxed); // the thread's start publishes it
         if (!worker.m_Thread.run_thread(&CJobManager::TaskThread, WORKER_STACK_SIZE, &worker)) {
             worker.m_Running.store(0, std::memory_order_relaxed);
             LOG_FUNC(Log::ELevel::ERRR, JOBS_CATEGORY, "CJobManager::CreateTaskManager",
@@ -303,18 +384,18 @@ CJobManager::~CJobManager()
 
     for (uint32_t q = 0; q < QUEUE_COUNT; ++q) {
         SJobQueue& queue = m_Queues[q];
-        std::lock_guard<std::mutex> lock(queue.m_Lock);
-        for (SJobNode* node = queue.m_Head; node != nullptr;) {
-            SJobNode* next = node->m_Next;
-            std::free(node);
-            node = next;
+        std::lock_guard<CSpinLock> lock(queue.m_Lock);
+        for (SJobBatch* list : {queue.m_Head, queue.m_Incoming.exchange(nullptr, std::memory_order_acquire)}) {
+            for (SJobBatch* batch = list; batch != nullptr;) {
+                SJobBatch* next = batch->m_Next;
+                if (batch->m_Items != batch->m_Inline)
+                    std::free(batch->m_Items);
+                std::free(batch);
+                batch = next;
+            }
         }
-        for (SJobNode* node = queue.m_FreeNodes; node != nullptr;) {
-            SJobNode* next = node->m_Next;
-            std::free(node);
-            node = next;
-        }
-        queue.m_Head = queue.m_Tail = queue.m_FreeNodes = nullptr;
+        queue.m_Head = queue.m_Tail = nullptr;
+        queue.m_Count.store(0, std::memory_order_relaxed);
     }
     for (uint32_t g = 0; g < GROUP_COUNT; ++g) {
         SJobGroup& group = m_Groups[g];
@@ -333,7 +414,7 @@ CJobManager::~CJobManager()
 void CJobManager::StopWorkers() noexcept
 {
     for (uint32_t i = 0; i < m_DedicatedCount; ++i)
-        m_Workers[i].m_Running.store(0, std::memory_order_seq_cst);
+        m_Workers[i].m_Running.store(0, std::memory_order_release);
     // Disabled workers sleep too: wake every one, whatever its flags.
     for (uint32_t i = 0; i < MAX_WORKERS; ++i)
         m_Events[i].Set();
@@ -351,6 +432,19 @@ void CJobManager::StopWorkers() noexcept
 uint32_t CJobManager::NextSequenceNumber() noexcept
 {
     return m_Sequence.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+inline void CJobManager::PushBatch(SJobQueue& queue, void* entry) noexcept
+{
+    SJobBatch* batch = static_cast<SJobBatch*>(entry);
+    // Once pushed, the entry may be taken and freed at any moment.
+    const uint32_t count = batch->m_Count;
+    SJobBatch* head = queue.m_Incoming.load(std::memory_order_relaxed);
+    do
+        batch->m_Next = head;
+    while (!queue.m_Incoming.compare_exchange_weak(head, batch, std::memory_order_release, std::memory_order_relaxed));
+    // Sequentially consistent: the wake that follows reads the sleeping flags.
+    queue.m_Count.fetch_add(count, std::memory_order_seq_cst);
 }
 
 bool CJobManager::SubmitTasks(JobFunction function, void* const* items, uint32_t count, uint32_t exclusionMask,
@@ -401,59 +495,108 @@ bool CJobManager::SubmitInternal(JobFunction function, void* const* items, void*
     if (count == 0)
         return true;
 
-    m_Groups[group].m_Pending.fetch_add(count, std::memory_order_seq_cst);
-    SJobQueue& target = m_Queues[queue];
-    uint32_t i = 0;
-    while (i < count) {
-        const uint32_t end = count - i > SUBMIT_BATCH ? i + SUBMIT_BATCH : count;
-        uint32_t linked = 0;
-        {
-            std::lock_guard<std::mutex> lock(target.m_Lock);
-            for (; i < end; ++i) {
-                SJobNode* node = target.m_FreeNodes;
-                if (node != nullptr)
-                    target.m_FreeNodes = node->m_Next;
-                else
-                    node = static_cast<SJobNode*>(std::malloc(sizeof(SJobNode)));
-                if (node == nullptr)
-                    break;
-                node->m_Next = nullptr;
-                node->m_Task = task;
-                node->m_Task.m_Item = itemAt(i);
-                if (target.m_Tail != nullptr)
-                    target.m_Tail->m_Next = node;
-                else
-                    target.m_Head = node;
-                target.m_Tail = node;
-                ++linked;
-            }
-            target.m_Count.fetch_add(linked, std::memory_order_seq_cst);
-        }
-        if (i < end) {
-            // Out of memory: the tasks not queued run here, so the group
-            // still completes and nothing is lost.
-            LOG_FUNC(Log::ELevel::ERRR, JOBS_CATEGORY, "CJobManager::SubmitTasks",
-                     "No memory to queue %u tasks; running them on the caller\n", count - i);
-            WakeWorkers();
-            for (; i < count; ++i) {
-                SJobTask local = task;
-                local.m_Item = itemAt(i);
-                function(&local);
-                m_Groups[group].m_Pending.fetch_sub(1, std::memory_order_seq_cst);
-            }
-            WakeWorkers();
-            return true;
-        }
-        if (i < count)
-            WakeWorkers();
+    // Copy a long list of item pointers before taking the lock: the caller's
+    // array need not outlive the call.
+    void** ownItems = nullptr;
+    bool outOfMemory = false;
+    if (items != nullptr && count > INLINE_ITEMS) {
+        ownItems = static_cast<void**>(std::malloc(sizeof(void*) * count));
+        if (ownItems != nullptr)
+            std::memcpy(ownItems, items, sizeof(void*) * count);
+        else
+            outOfMemory = true;
     }
-    WakeWorkers();
+    auto fill = [&](SJobBatch& batch) {
+        batch.m_Next = nullptr;
+        batch.m_Task = task;
+        batch.m_First = static_cast<uint8_t*>(firstItem);
+        batch.m_Stride = stride;
+        batch.m_Taken = 0;
+        batch.m_Count = count;
+        batch.m_Items = nullptr;
+        if (ownItems != nullptr) {
+            batch.m_Items = ownItems;
+        } else if (items != nullptr) {
+            std::memcpy(batch.m_Inline, items, sizeof(void*) * count);
+            batch.m_Items = batch.m_Inline;
+        }
+    };
+
+    // The group counts the tasks before any worker can see them.
+    SRunningTask* running = t_Running;
+    const bool handOver =
+        running != nullptr && running->m_Manager == this && running->m_Group == group && running->m_UnitHeld;
+    const uint32_t added = handOver ? count - 1 : count;
+    if (handOver)
+        running->m_UnitHeld = false;
+    if (added != 0)
+        m_Groups[group].m_Pending.fetch_add(added, std::memory_order_relaxed);
+    bool queued = false;
+    if (!outOfMemory) {
+        SJobBatch* batch = static_cast<SJobBatch*>(std::malloc(sizeof(SJobBatch)));
+        if (batch != nullptr) {
+            fill(*batch);
+            PushBatch(m_Queues[queue], batch);
+            queued = true;
+        }
+    }
+    if (!queued) {
+        // Out of memory: the tasks run here, so the group still completes
+        // and nothing is lost.
+        std::free(ownItems);
+        LOG_FUNC(Log::ELevel::ERRR, JOBS_CATEGORY, "CJobManager::SubmitTasks",
+                 "No memory to queue %u tasks; running them on the caller\n", count);
+        if (handOver)
+            running->m_UnitHeld = true;
+        for (uint32_t i = 0; i < count; ++i) {
+            SJobTask local = task;
+            local.m_Item = itemAt(i);
+            function(&local);
+        }
+        if (added != 0 && m_Groups[group].m_Pending.fetch_sub(added, std::memory_order_seq_cst) == added)
+            WakeGroupWaiters();
+        return true;
+    }
+    WakeForTasks(count, exclusionMask);
     return true;
 }
 
 void CJobManager::WakeWorkers() noexcept
 {
     WakeWorkersAllowed(~0u);
+}
+
+void CJobManager::WakeForTasks(uint32_t count, uint32_t exclusionMask) noexcept
+{
+    // One sleeper per task at most: a worker woken for nothing spins and
+    // sleeps again, and the waker pays for the wake on its own time.
+    uint32_t candidates = m_WakeMask.load(std::memory_order_seq_cst);
+    while (candidates != 0 && count != 0) {
+        const int index = __builtin_ctz(candidates);
+        candidates &= candidates - 1;
+        const uint8_t sleeping = m_Sleeping[index].load(std::memory_order_seq_cst);
+        if (sleeping == 0 || !MayRun(index, exclusionMask))
+            continue;
+        if (sleeping == 1 && m_Enabled[index].load(std::memory_order_relaxed) == 0)
+            continue;
+        m_Events[index].Set();
+        --count;
+    }
+    // Tasks no enabled dedicated worker may run fall to the threads that
+    // wait for a group.
+    if ((exclusionMask & EXCLUSION_BITS) != 0 && (~exclusionMask & RunnableDedicatedMask() & EXCLUSION_BITS) == 0)
+        WakeGroupWaiters();
+}
+
+void CJobManager::WakeGroupWaiters() noexcept
+{
+    uint32_t candidates = m_WakeMask.load(std::memory_order_seq_cst);
+    while (candidates != 0) {
+        const int index = __builtin_ctz(candidates);
+        candidates &= candidates - 1;
+        if (m_Sleeping[index].load(std::memory_order_seq_cst) == 2)
+            m_Events[index].Set();
+    }
 }
 
 void CJobManager::WakeWorkersAllowed(uint32_t allowed) noexcept
@@ -481,20 +624,49 @@ uint32_t CJobManager::RunnableDedicatedMask() const noexcept
     return mask;
 }
 
-bool CJobManager::PopTask(SJobQueue& queue, int worker, bool waiting, bool orphansOnly, SJobTask& task) noexcept
+bool CJobManager::PopTasks(SJobQueue& queue, int worker, bool waiting, bool orphansOnly, STakenTasks& taken,
+                           bool* busy) noexcept
 {
-    if (queue.m_Count.load(std::memory_order_seq_cst) == 0)
+    // Acquire: a count seen here comes with the entries pushed before it.
+    if (queue.m_Count.load(std::memory_order_acquire) == 0)
         return false;
+    // A thread that only looks in passing leaves a busy queue to whoever
+    // holds it, instead of queuing up behind the lock.
+    std::unique_lock<CSpinLock> lock(queue.m_Lock, std::defer_lock);
+    if (busy == nullptr) {
+        lock.lock();
+    } else if (!lock.try_lock()) {
+        *busy = true;
+        return false;
+    }
     uint32_t skippedAllowed = 0; // workers that may run a task this one skipped
     bool found = false;
     uint32_t dedicated = 0;
     bool dedicatedRead = false;
+    SJobBatch* spent = nullptr; // freed once the lock is released
+    const uint32_t active = m_ActiveCount.load(std::memory_order_relaxed);
+    if (queue.m_Incoming.load(std::memory_order_relaxed) != nullptr) {
+        SJobBatch* newest = queue.m_Incoming.exchange(nullptr, std::memory_order_acquire);
+        SJobBatch* oldest = nullptr;
+        for (SJobBatch* batch = newest; batch != nullptr;) {
+            SJobBatch* next = batch->m_Next;
+            batch->m_Next = oldest;
+            oldest = batch;
+            batch = next;
+        }
+        if (oldest != nullptr) {
+            if (queue.m_Tail != nullptr)
+                queue.m_Tail->m_Next = oldest;
+            else
+                queue.m_Head = oldest;
+            queue.m_Tail = newest;
+        }
+    }
     {
-        std::lock_guard<std::mutex> lock(queue.m_Lock);
-        SJobNode* previous = nullptr;
-        SJobNode* node = queue.m_Head;
-        for (uint32_t scanned = 0; node != nullptr && scanned < MAX_SCAN; ++scanned) {
-            const uint32_t mask = node->m_Task.m_ExclusionMask;
+        SJobBatch* previous = nullptr;
+        SJobBatch* batch = queue.m_Head;
+        for (uint32_t scanned = 0; batch != nullptr && scanned < MAX_SCAN; ++scanned) {
+            const uint32_t mask = batch->m_Task.m_ExclusionMask;
             bool take = !orphansOnly && MayRun(worker, mask);
             if (!take && waiting) {
                 // A task that no enabled dedicated worker may run would wait
@@ -506,23 +678,45 @@ bool CJobManager::PopTask(SJobQueue& queue, int worker, bool waiting, bool orpha
                 take = (~mask & dedicated & EXCLUSION_BITS) == 0;
             }
             if (take) {
-                if (previous != nullptr)
-                    previous->m_Next = node->m_Next;
-                else
-                    queue.m_Head = node->m_Next;
-                if (queue.m_Tail == node)
-                    queue.m_Tail = previous;
-                task = node->m_Task;
-                node->m_Next = queue.m_FreeNodes;
-                queue.m_FreeNodes = node;
-                queue.m_Count.fetch_sub(1, std::memory_order_seq_cst);
+                const uint32_t left = batch->m_Count - batch->m_Taken;
+                uint32_t run = left / (2 * (active != 0 ? active : 1));
+                if (run == 0)
+                    run = 1;
+                taken.m_Task = batch->m_Task;
+                taken.m_List = batch->m_Items != nullptr;
+                if (taken.m_List) {
+                    if (run > MAX_LIST_RUN)
+                        run = MAX_LIST_RUN;
+                    std::memcpy(taken.m_Items, batch->m_Items + batch->m_Taken, sizeof(void*) * run);
+                } else {
+                    taken.m_First = batch->m_First + batch->m_Stride * batch->m_Taken;
+                    taken.m_Stride = batch->m_Stride;
+                }
+                taken.m_Count = run;
+                batch->m_Taken += run;
+                queue.m_Count.fetch_sub(run, std::memory_order_relaxed);
+                if (batch->m_Taken == batch->m_Count) {
+                    if (previous != nullptr)
+                        previous->m_Next = batch->m_Next;
+                    else
+                        queue.m_Head = batch->m_Next;
+                    if (queue.m_Tail == batch)
+                        queue.m_Tail = previous;
+                    spent = batch;
+                }
                 found = true;
                 break;
             }
             skippedAllowed |= ~(mask & EXCLUSION_BITS);
-            previous = node;
-            node = node->m_Next;
+            previous = batch;
+            batch = batch->m_Next;
         }
+    }
+    lock.unlock();
+    if (spent != nullptr) {
+        if (spent->m_Items != spent->m_Inline)
+            std::free(spent->m_Items);
+        std::free(spent);
     }
     // Someone else may run what this worker may not. Workers that may not run
     // it either are left asleep, so excluded workers do not wake each other.
@@ -532,15 +726,31 @@ bool CJobManager::PopTask(SJobQueue& queue, int worker, bool waiting, bool orpha
     return found;
 }
 
-void CJobManager::RunTask(int worker, SJobTask& task) noexcept
+void CJobManager::RunTasks(int worker, STakenTasks& taken) noexcept
 {
     SetWorkerPriority(worker, PRIORITY_RUNNING);
-    task.m_Function(&task);
-    if (m_Groups[task.m_Group].m_Pending.fetch_sub(1, std::memory_order_seq_cst) == 1)
-        WakeWorkers();
+    SRunningTask running{this, taken.m_Task.m_Group, true};
+    SRunningTask* outer = t_Running;
+    t_Running = &running;
+    uint32_t finished = 0; // tasks that kept their unit of the pending count
+    for (uint32_t i = 0; i < taken.m_Count; ++i) {
+        // Each task gets a fresh record: a function may have changed the last.
+        SJobTask task = taken.m_Task;
+        task.m_Item = taken.m_List ? taken.m_Items[i] : taken.m_First + taken.m_Stride * i;
+        running.m_UnitHeld = true;
+        task.m_Function(&task);
+        if (running.m_UnitHeld)
+            ++finished;
+    }
+    t_Running = outer;
+    // Sequentially consistent: publishes the tasks' work to the waiter and
+    // orders the sleeping-flag reads of the wake after it.
+    if (finished != 0 &&
+        m_Groups[taken.m_Task.m_Group].m_Pending.fetch_sub(finished, std::memory_order_seq_cst) == finished)
+        WakeGroupWaiters();
 }
 
-bool CJobManager::ExecuteTask(int worker, uint32_t lastQueue, uint32_t firstQueue, bool waiting) noexcept
+bool CJobManager::ExecuteTask(int worker, uint32_t lastQueue, uint32_t firstQueue, bool waiting, bool* busy) noexcept
 {
     const bool enabled = worker < 0 || worker >= static_cast<int>(MAX_WORKERS) ||
                          m_Enabled[worker].load(std::memory_order_seq_cst) != 0;
@@ -548,11 +758,11 @@ bool CJobManager::ExecuteTask(int worker, uint32_t lastQueue, uint32_t firstQueu
         return false;
     if (lastQueue >= QUEUE_COUNT)
         lastQueue = QUEUE_COUNT - 1;
-    SJobTask task;
+    STakenTasks taken;
     // A disabled worker that waits for a group only rescues tasks nobody else may run.
     for (uint32_t q = firstQueue; q <= lastQueue; ++q) {
-        if (PopTask(m_Queues[q], worker, waiting, !enabled, task)) {
-            RunTask(worker, task);
+        if (PopTasks(m_Queues[q], worker, waiting, !enabled, taken, busy)) {
+            RunTasks(worker, taken);
             return true;
         }
     }
@@ -561,8 +771,8 @@ bool CJobManager::ExecuteTask(int worker, uint32_t lastQueue, uint32_t firstQueu
         for (uint32_t q = 0; q < QUEUE_COUNT; ++q) {
             if (q >= firstQueue && q <= lastQueue)
                 continue;
-            if (PopTask(m_Queues[q], worker, true, true, task)) {
-                RunTask(worker, task);
+            if (PopTasks(m_Queues[q], worker, true, true, taken, busy)) {
+                RunTasks(worker, taken);
                 return true;
             }
         }
@@ -597,23 +807,30 @@ uint32_t CJobManager::TaskThread(void* workerRecord, sp_thread* thread)
     manager.m_WorkerIndex.Set(worker->m_Index + 1);
     sp_thread::set_current_name("JobWorker");
 
+    // The priority drops to idle only when the worker goes to sleep: a short
+    // gap between tasks costs no system call.
+    // A pass that found a queue lock held saw activity: it does not count
+    // as idle, and only the look before sleeping waits for the lock.
     uint32_t idle = 0;
-    while (worker->m_Running.load(std::memory_order_seq_cst) != 0) {
+    while (worker->m_Running.load(std::memory_order_acquire) != 0) {
         bool ran = false;
-        while (manager.ExecuteTask(index, QUEUE_COUNT - 1, 0, false))
+        bool busy = false;
+        while (manager.ExecuteTask(index, QUEUE_COUNT - 1, 0, false, &busy))
             ran = true;
-        manager.SetWorkerPriority(index, 0);
         if (ran)
             idle = 0;
-        if (idle < IDLE_PASSES) {
+        if (idle < IDLE_PASSES || busy) {
             Pause4();
-            ++idle;
+            if (busy)
+                BackOff();
+            else
+                ++idle;
             continue;
         }
         manager.m_Sleeping[index].store(1, std::memory_order_seq_cst);
         manager.m_Events[index].Reset();
         std::atomic_thread_fence(std::memory_order_seq_cst);
-        if (worker->m_Running.load(std::memory_order_seq_cst) == 0) {
+        if (worker->m_Running.load(std::memory_order_acquire) == 0) {
             manager.m_Sleeping[index].store(0, std::memory_order_seq_cst);
             break;
         }
@@ -637,23 +854,26 @@ bool CJobManager::WaitForGroup(uint32_t groupNumber, uint32_t lastQueue, uint32_
     SJobGroup& group = m_Groups[groupNumber];
     const int worker = GetWorkerIndex();
     const bool canSleep = worker >= 0 && worker < static_cast<int>(MAX_WORKERS);
+    // As for dedicated workers, the priority drops only before a sleep.
     uint32_t idle = 0;
     bool ranLast = false;
     for (;;) {
-        if (group.m_Pending.load(std::memory_order_seq_cst) == 0)
+        if (group.m_Pending.load(std::memory_order_acquire) == 0)
             break;
-        if (ExecuteTask(worker, lastQueue, firstQueue, true)) {
+        bool busy = false;
+        if (ExecuteTask(worker, lastQueue, firstQueue, true, &busy)) {
             ranLast = true;
             continue;
         }
         if (ranLast)
             idle = 0;
-        else
-            SetWorkerPriority(worker, 0);
         ranLast = false;
-        if (idle < IDLE_PASSES) {
+        if (idle < IDLE_PASSES || busy) {
             Pause4();
-            ++idle;
+            if (busy)
+                BackOff();
+            else
+                ++idle;
             continue;
         }
         if (!canSleep) {
@@ -664,7 +884,7 @@ bool CJobManager::WaitForGroup(uint32_t groupNumber, uint32_t lastQueue, uint32_
         m_Sleeping[worker].store(2, std::memory_order_seq_cst);
         m_Events[worker].Reset();
         std::atomic_thread_fence(std::memory_order_seq_cst);
-        if (group.m_Pending.load(std::memory_order_seq_cst) == 0) {
+        if (group.m_Pending.load(std::memory_order_acquire) == 0) {
             m_Sleeping[worker].store(0, std::memory_order_seq_cst);
             break;
         }
@@ -702,14 +922,14 @@ uint32_t CJobManager::GetPendingCount(uint32_t group) const noexcept
 {
     if (group >= GROUP_COUNT || m_Groups == nullptr)
         return 0;
-    return m_Groups[group].m_Pending.load(std::memory_order_seq_cst);
+    return m_Groups[group].m_Pending.load(std::memory_order_acquire);
 }
 
 // ---- scratch memory --------------------------------------------------------------------
 
 void CJobManager::ResetGroupMemory(SJobGroup& group) noexcept
 {
-    const uint64_t used = group.m_Used.load(std::memory_order_seq_cst);
+    const uint64_t used = group.m_Used.load(std::memory_order_relaxed);
     if (used != 0 && used > group.m_Capacity) {
         std::free(group.m_Buffer);
         group.m_Buffer = nullptr;
@@ -729,7 +949,7 @@ void CJobManager::ResetGroupMemory(SJobGroup& group) noexcept
                          "No memory for %u bytes of scratch of group %u\n", size, group.m_Number);
         }
     }
-    group.m_Used.store(0, std::memory_order_seq_cst);
+    group.m_Used.store(0, std::memory_order_relaxed);
     std::lock_guard<std::mutex> lock(m_Locks->m_Allocation);
     for (void* block : group.m_Overflow)
         std::free(block);
@@ -747,7 +967,9 @@ void* CJobManager::AllocGroupMemory(uint32_t groupNumber, uint32_t size, uint32_
         return nullptr;
     }
     SJobGroup& group = m_Groups[groupNumber];
-    uint64_t used = group.m_Used.load(std::memory_order_seq_cst);
+    // The offset is all that is shared: the buffer stays put until the
+    // group's next synchronisation, so relaxed order suffices.
+    uint64_t used = group.m_Used.load(std::memory_order_relaxed);
     for (;;) {
         if (group.m_Buffer == nullptr)
             break;
@@ -757,12 +979,12 @@ void* CJobManager::AllocGroupMemory(uint32_t groupNumber, uint32_t size, uint32_
         const uint64_t offset = ((base + used + alignment - 1) & ~static_cast<uint64_t>(alignment - 1)) - base;
         if (offset + size > group.m_Capacity)
             break;
-        if (group.m_Used.compare_exchange_weak(used, offset + size, std::memory_order_seq_cst))
+        if (group.m_Used.compare_exchange_weak(used, offset + size, std::memory_order_relaxed))
             return group.m_Buffer + offset;
     }
-    // Count the whole demand, so that the buffer made at the next
-    // synchronisation covers it.
-    group.m_Used.fetch_add(static_cast<uint64_t>(size) + alignment - 1, std::memory_order_seq_cst);
+    // Overflow still counts towards the usage: the group's next sync then
+    // sizes its buffer for all of this round's requests.
+    group.m_Used.fetch_add(static_cast<uint64_t>(size) + alignment - 1, std::memory_order_relaxed);
     void* block = AlignedAlloc(alignment, size);
     if (block == nullptr) {
         LOG_FUNC(Log::ELevel::ERRR, JOBS_CATEGORY, "CJobManager::AllocGroupMemory",

@@ -11,7 +11,7 @@
 // processor, workers disabled by the affinity mask) is run by the thread that
 // waits for its group, so no wait hangs for want of a worker.
 //
-// One instance, created by the engine at start-up and published through
+// The engine makes the only instance when it starts and publishes it through
 // g_CQJobManager (crashdump/CrashDumpGlobals.h). Every member may be called
 // from any thread unless its comment says otherwise.
 #include "enginecore/Export.h"
@@ -140,7 +140,8 @@ public:
     /// Current capacity of a group's scratch buffer (0 for a bad group).
     uint32_t GetGroupMemoryCapacity(uint32_t group) const noexcept;
 
-    /// Tasks of `group` queued and not yet finished (0 for a bad group).
+    /// Tasks of `group` queued and not yet finished (0 for a bad group). A
+    /// running task that has queued tasks in its own group no longer counts.
     uint32_t GetPendingCount(uint32_t group) const noexcept;
 
     /// Appends a record type; returns its index. Start-up only (the table is
@@ -188,20 +189,26 @@ private:
     struct SJobWorker;
     struct SWorkerEvent;
     struct SLocks;
+    struct STakenTasks;
 
     void CreateTaskManager() noexcept;
     void StopWorkers() noexcept;
     void ApplyWorkerCount(uint32_t count) noexcept;
     bool SubmitInternal(JobFunction function, void* const* items, void* firstItem, size_t stride, uint32_t count,
                         uint32_t exclusionMask, uint32_t group, uint32_t queue, uint32_t mode) noexcept;
-    bool ExecuteTask(int worker, uint32_t lastQueue, uint32_t firstQueue, bool waiting) noexcept;
-    bool PopTask(SJobQueue& queue, int worker, bool waiting, bool orphansOnly, SJobTask& task) noexcept;
-    void RunTask(int worker, SJobTask& task) noexcept;
+    bool ExecuteTask(int worker, uint32_t lastQueue, uint32_t firstQueue, bool waiting,
+                     bool* busy = nullptr) noexcept;
+    bool PopTasks(SJobQueue& queue, int worker, bool waiting, bool orphansOnly, STakenTasks& taken,
+                  bool* busy) noexcept;
+    void RunTasks(int worker, STakenTasks& taken) noexcept;
+    static void PushBatch(SJobQueue& queue, void* batch) noexcept;
     uint32_t RunnableDedicatedMask() const noexcept;
     bool WaitForGroup(uint32_t group, uint32_t lastQueue, uint32_t firstQueue) noexcept;
     void ResetGroupMemory(SJobGroup& group) noexcept;
     void SetWorkerPriority(int worker, int value) noexcept;
     void WakeWorkersAllowed(uint32_t allowed) noexcept;
+    void WakeForTasks(uint32_t count, uint32_t exclusionMask) noexcept;
+    void WakeGroupWaiters() noexcept;
     static uint32_t TaskThread(void* workerRecord, sp_thread* thread);
     static void DispatchJob(SJobTask* task);
 

@@ -21,6 +21,36 @@ TEST(Crc, CheckValues) {
   EXPECT_EQ(~reg, 0x3558E8E979F60D7Eull);
 }
 
+// The register form fed in pieces of every kind (empty, odd lengths, odd
+// start addresses, long runs) matches a bit-at-a-time reference.
+TEST(Crc, Crc32RegisterPiecesMatchABitwiseReference) {
+  std::vector<unsigned char> data(70000);
+  uint32_t seed = 12345;
+  for (unsigned char& b : data) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<unsigned char>(seed >> 16);
+  }
+  auto reference = [](const unsigned char* p, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+      c ^= p[i];
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+    }
+    return ~c;
+  };
+  const size_t pieces[][3] = {{0, 0, 0}, {1, 0, 1}, {3, 7, 0}, {1, 1, 13}, {5, 4096, 3}, {7, 65536, 1}, {0, 0, 9}};
+  for (const auto& p : pieces) {
+    SCOPED_TRACE(testing::Message() << p[0] << "+" << p[1] << "+" << p[2]);
+    const unsigned char* at = data.data() + 3;  // never 8-byte aligned
+    uint32_t reg = checksum::CRC32_PRESET;
+    reg = checksum::crc32_update(reg, at, p[0]);
+    reg = checksum::crc32_update(reg, at + p[0], p[1]);
+    reg = checksum::crc32_update(reg, at + p[0] + p[1], p[2]);
+    EXPECT_EQ(~reg, reference(at, p[0] + p[1] + p[2]));
+  }
+  EXPECT_EQ(checksum::crc32_update(0x1234u, nullptr, 0), 0x1234u) << "an empty piece leaves the register";
+}
+
 namespace {
 
 struct RangeCase {

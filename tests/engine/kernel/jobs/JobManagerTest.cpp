@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -326,6 +329,172 @@ TEST(JobManager, ThreadsThatAreNoWorkersCanSubmitAndWait)
     for (SCountFixture* fixture : fixtures) {
         EXPECT_TRUE(fixture->EachRanOnce());
         delete fixture;
+    }
+}
+
+// ---- queue entries and runs -------------------------------------------------------------
+
+void ScribbleAndCount(SJobTask* task)
+{
+    CountRun(task);
+    // The record is the running worker's copy: the next task must not see this.
+    task->m_Item = nullptr;
+    task->m_Function = nullptr;
+    task->m_Group = CJobManager::GROUP_COUNT + 1;
+}
+
+// Lists of item pointers are copied at submission (held in the queue entry
+// for a few, in a block of their own for more), and taken in runs.
+TEST(JobManager, ItemListsAreCopiedAndEachTaskGetsAFreshRecord)
+{
+    CWatchdog watchdog("item lists");
+    for (uint32_t workers : {1u, 0u}) {
+        CJobManager jobs(workers);
+        for (uint32_t count : {1u, 6u, 7u, 64u, 65u, 1000u}) {
+            SCOPED_TRACE(testing::Message() << count << " items, configured workers " << workers);
+            SCountFixture fixture(static_cast<int>(count));
+            std::vector<void*> pointers;
+            for (SCountItem& item : fixture.m_Items)
+                pointers.push_back(&item);
+            ASSERT_TRUE(jobs.SubmitTasks(&ScribbleAndCount, pointers.data(), count, 0, 70, 3, EJobMode::QUEUED));
+            // The caller's array may be gone once the call returns.
+            std::fill(pointers.begin(), pointers.end(), nullptr);
+            ASSERT_TRUE(jobs.SyncGroup(70, 5, 0));
+            EXPECT_TRUE(fixture.EachRanOnce());
+            EXPECT_EQ(jobs.GetPendingCount(70), 0u);
+        }
+    }
+}
+
+// Entries with different masks from several submitters share one queue and
+// are taken in part: every task runs once and never where its mask forbids.
+TEST(JobManager, InterleavedSubmissionsWithMasksShareAQueue)
+{
+    CWatchdog watchdog("interleaved");
+    CJobManager jobs(0);
+    constexpr int SUBMITTERS = 3;
+    constexpr int ROUNDS = 40;
+    constexpr int PER_ROUND = 25;
+    SCountFixture free(SUBMITTERS * ROUNDS * PER_ROUND);
+    SCountFixture offMain(SUBMITTERS * ROUNDS * PER_ROUND);
+    std::vector<std::thread> submitters;
+    for (int t = 0; t < SUBMITTERS; ++t) {
+        submitters.emplace_back([&, t] {
+            for (int r = 0; r < ROUNDS; ++r) {
+                const size_t first = static_cast<size_t>((t * ROUNDS + r) * PER_ROUND);
+                jobs.SubmitTaskRange(&CountRun, &free.m_Items[first], sizeof(SCountItem), PER_ROUND, 0, 71, 4,
+                                     EJobMode::QUEUED);
+                jobs.SubmitTaskRange(&CountRun, &offMain.m_Items[first], sizeof(SCountItem), PER_ROUND, 1u, 72, 4,
+                                     EJobMode::QUEUED);
+            }
+        });
+    }
+    for (std::thread& t : submitters)
+        t.join();
+    ASSERT_TRUE(jobs.SyncGroup(71, 5, 0));
+    ASSERT_TRUE(jobs.SyncGroup(72, 5, 0));
+    EXPECT_TRUE(free.EachRanOnce());
+    EXPECT_TRUE(offMain.EachRanOnce());
+    if (jobs.GetActiveWorkerCount() > 1) {
+        EXPECT_EQ(offMain.m_Counters.m_OnWorker[0].load(), 0);
+    }
+}
+
+struct SChain {
+    std::atomic<int> m_Left{0};
+    std::atomic<int> m_Ran{0};
+};
+
+// Each task queues its successor: a chain of single-task submissions.
+void ChainStep(SJobTask* task)
+{
+    SChain* chain = static_cast<SChain*>(task->m_Item);
+    chain->m_Ran.fetch_add(1);
+    if (chain->m_Left.fetch_sub(1) > 1) {
+        void* next = chain;
+        task->m_Manager->SubmitTasks(&ChainStep, &next, 1, task->m_ExclusionMask, task->m_Group, 5,
+                                     EJobMode::QUEUED);
+    }
+}
+
+// Workers asleep after a pause are woken for a single task. The waiter looks
+// only in queues 0 to 4, so the tasks on queue 5 need a dedicated worker.
+TEST(JobManager, SleepingWorkersAreWokenForSingleTasks)
+{
+    CWatchdog watchdog("wakes");
+    CJobManager jobs(4);
+    if (jobs.GetActiveWorkerCount() < 2)
+        GTEST_SKIP() << "needs a dedicated worker";
+    for (uint32_t mask : {0u, 1u}) {
+        for (int round = 0; round < 5; ++round) {
+            SCOPED_TRACE(testing::Message() << "mask " << mask << ", round " << round);
+            std::this_thread::sleep_for(std::chrono::milliseconds(3)); // every worker asleep
+            SChain chain;
+            chain.m_Left = 50;
+            void* first = &chain;
+            ASSERT_TRUE(jobs.SubmitTasks(&ChainStep, &first, 1, mask, 73, 5, EJobMode::QUEUED));
+            ASSERT_TRUE(jobs.SyncGroup(73, 4, 0));
+            EXPECT_EQ(chain.m_Ran.load(), 50);
+        }
+    }
+}
+
+// A grid of tasks where node (r, c) needs (r - 1, c) and (r, c - 1) first;
+// a finishing node queues each successor it was the last predecessor of, in
+// its own group, from whatever worker it ran on.
+struct SGrid {
+    static constexpr uint32_t SIDE = 16;
+    std::atomic<uint32_t> m_Waiting[SIDE * SIDE];
+    std::atomic<int> m_Done[SIDE * SIDE];
+    std::atomic<int> m_OutOfOrder{0};
+    struct SNode {
+        SGrid* m_Grid;
+        uint32_t m_Index;
+    } m_Nodes[SIDE * SIDE];
+
+    SGrid()
+    {
+        for (uint32_t n = 0; n < SIDE * SIDE; ++n) {
+            m_Waiting[n] = (n / SIDE != 0 ? 1u : 0u) + (n % SIDE != 0 ? 1u : 0u);
+            m_Done[n] = 0;
+            m_Nodes[n] = {this, n};
+        }
+    }
+};
+
+void GridNode(SJobTask* task)
+{
+    SGrid::SNode* node = static_cast<SGrid::SNode*>(task->m_Item);
+    SGrid& grid = *node->m_Grid;
+    const uint32_t n = node->m_Index;
+    if ((n >= SGrid::SIDE && grid.m_Done[n - SGrid::SIDE].load() != 1) ||
+        (n % SGrid::SIDE != 0 && grid.m_Done[n - 1].load() != 1))
+        grid.m_OutOfOrder.fetch_add(1);
+    grid.m_Done[n].fetch_add(1);
+    void* ready[2];
+    uint32_t count = 0;
+    if (n % SGrid::SIDE + 1 < SGrid::SIDE && grid.m_Waiting[n + 1].fetch_sub(1) == 1)
+        ready[count++] = &grid.m_Nodes[n + 1];
+    if (n + SGrid::SIDE < SGrid::SIDE * SGrid::SIDE && grid.m_Waiting[n + SGrid::SIDE].fetch_sub(1) == 1)
+        ready[count++] = &grid.m_Nodes[n + SGrid::SIDE];
+    if (count != 0)
+        task->m_Manager->SubmitTasks(&GridNode, ready, count, 0, task->m_Group, 0, EJobMode::QUEUED);
+}
+
+TEST(JobManager, TasksQueuedByTasksOfTheGroupAreWaitedFor)
+{
+    CWatchdog watchdog("grid");
+    CJobManager jobs(0);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        auto grid = std::make_unique<SGrid>();
+        void* root = &grid->m_Nodes[0];
+        ASSERT_TRUE(jobs.SubmitTasks(&GridNode, &root, 1, 0, 74, 0, EJobMode::QUEUED));
+        ASSERT_TRUE(jobs.SyncGroup(74, 5, 0));
+        EXPECT_EQ(jobs.GetPendingCount(74), 0u);
+        EXPECT_EQ(grid->m_OutOfOrder.load(), 0);
+        for (uint32_t n = 0; n < SGrid::SIDE * SGrid::SIDE; ++n)
+            ASSERT_EQ(grid->m_Done[n].load(), 1) << "node " << n << " ran before the wait ended, once";
     }
 }
 

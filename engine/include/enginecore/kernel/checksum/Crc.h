@@ -2,9 +2,9 @@
 // Checksums of byte blocks and of byte ranges of files.
 //
 // CRC-32 is the zlib/PNG one (reflected 0xEDB88320, preset and final
-// complement). CRC-64 is reflected over the Jones polynomial (0x95AC9329AC4BC9B5
-// reflected), register preset to all ones and the result complemented: its
-// check value over "123456789" is 0x3558E8E979F60D7E.
+// complement). CRC-64 uses the Jones polynomial in reflected form
+// (0x95AC9329AC4BC9B5), starts from ~0 and complements what it returns, so
+// "123456789" checks to 0x3558E8E979F60D7E.
 //
 // The range forms take signed 32-bit offsets: start, and end = -1 for the last
 // byte's offset. They cover the bytes start .. end - 1 (the byte at end is not
@@ -47,6 +47,6 @@ ENGINE_API bool StdioRangeCrc32(std::FILE* stream, int32_t start, int32_t end, u
 /// Range rules above, over an open engine file.
 ENGINE_API bool FileRangeCrc32(fs::ifile& file, int32_t start, int32_t end, uint32_t* result);
 ENGINE_API bool FileRangeCrc64(fs::ifile& file, int32_t start, int32_t end, uint64_t* result);
-/// Opens the file through the virtual file system (false when it cannot be
-/// opened), runs FileRangeCrc64 and closes it.
+/// FileRangeCrc64 over the named file, opened through the virtual file
+/// system for the call; false when there is no such file to read.
 ENGINE_API bool FileCrc64(const char* name, int32_t start, int32_t end, uint64_t* result);

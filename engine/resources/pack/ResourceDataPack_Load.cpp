@@ -1,7 +1,6 @@
-// Loading pack data through the IO queue: whole per-type blocks, single
-// parts, and compressed streams fed to the decoder 32 KiB at a time from two
-// alternating buffers, the read of one chunk overlapping the decoding of the
-// one before it.
+// Pack data comes in through the IO queue. Compressed streams are read in
+// 32 KiB chunks into two buffers that take turns, so the disk keeps working
+// while the previous chunk is being decoded.
 #include "enginecore/resources/ResourceDataPack.h"
 
 #include <algorithm>

@@ -1,6 +1,8 @@
 // Game-object pointer fields: one pointer and vectors of them.
 #include "enginecore/rtti/RTTIFieldPtr.h"
 
+#include "FieldForms.h"
+
 #include "enginecore/rtti/PtrResolver.h"
 #include "enginecore/rtti/RTTI.h"
 #include "enginecore/rtti/RTTIFieldVector.h"
@@ -228,22 +230,17 @@ void CRTTIFieldPtrContainer::FromString(CRTTIObject* object, const char* text) c
 
 bool CRTTIFieldPtrContainer::CompareStringA(const CRTTIObject* object, const char* text) const
 {
-    return ToString(object) == (text != nullptr ? text : "");
+    return rtti_detail::TextEquals(ToString(object), text);
 }
 
 bool CRTTIFieldPtrContainer::Save(const CRTTIObject* object, fs::ifile& file) const
 {
     TVector value(EMem::RTTI);
     Get(object, value);
-    const int32_t count = static_cast<int32_t>(value.size());
-    if (file.write(&count, 4) != 4)
-        return false;
-    for (const IGSObject* element : value) {
+    return rtti_detail::WriteCounted(file, value, [&](const IGSObject* element) {
         const int32_t id = IdOf(element);
-        if (file.write(&id, 4) != 4)
-            return false;
-    }
-    return true;
+        return rtti_detail::WriteValueBytes(file, &id, 4);
+    });
 }
 
 bool CRTTIFieldPtrContainer::Load(CRTTIObject* object, fs::ifile& file, IPtrResolver& resolver, bool) const

@@ -1,6 +1,8 @@
 // Raw pointers to reflected objects, the selector and the embedded object.
 #include "enginecore/rtti/RTTIFieldRawPtr.h"
 
+#include "FieldForms.h"
+
 #include "enginecore/rtti/PtrResolver.h"
 #include "enginecore/rtti/RTTIFieldVector.h"
 #include "enginecore/rtti/RTTIObject.h"
@@ -202,22 +204,17 @@ void CRTTIFieldRawPtrContainer::FromString(CRTTIObject* object, const char* text
 
 bool CRTTIFieldRawPtrContainer::CompareStringA(const CRTTIObject* object, const char* text) const
 {
-    return ToString(object) == (text != nullptr ? text : "");
+    return rtti_detail::TextEquals(ToString(object), text);
 }
 
 bool CRTTIFieldRawPtrContainer::Save(const CRTTIObject* object, fs::ifile& file) const
 {
     TVector value(EMem::RTTI);
     Get(object, value);
-    const int32_t count = static_cast<int32_t>(value.size());
-    if (file.write(&count, 4) != 4)
-        return false;
-    for (const CRTTIObject* element : value) {
+    return rtti_detail::WriteCounted(file, value, [&](const CRTTIObject* element) {
         const uint64_t address = reinterpret_cast<uintptr_t>(element);
-        if (file.write(&address, 8) != 8)
-            return false;
-    }
-    return true;
+        return rtti_detail::WriteValueBytes(file, &address, 8);
+    });
 }
 
 bool CRTTIFieldRawPtrContainer::Load(CRTTIObject* object, fs::ifile& file, IPtrResolver& resolver, bool) const

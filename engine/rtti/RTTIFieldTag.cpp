@@ -1,6 +1,8 @@
 // Tag fields: one tag and vectors of tags.
 #include "enginecore/rtti/RTTIFieldTag.h"
 
+#include "FieldForms.h"
+
 #include "enginecore/rtti/RTTIFieldVector.h"
 
 #include "vfsys/Log.h"
@@ -57,7 +59,7 @@ void CRTTIFieldTag::FromString(CRTTIObject* object, const char* text) const
 
 bool CRTTIFieldTag::CompareStringA(const CRTTIObject* object, const char* text) const
 {
-    return ToString(object) == (text != nullptr ? text : "");
+    return rtti_detail::TextEquals(ToString(object), text);
 }
 
 bool CRTTIFieldTag::Save(const CRTTIObject* object, fs::ifile& file) const
@@ -137,22 +139,17 @@ void CRTTIFieldTagContainer::FromString(CRTTIObject* object, const char* text) c
 
 bool CRTTIFieldTagContainer::CompareStringA(const CRTTIObject* object, const char* text) const
 {
-    return ToString(object) == (text != nullptr ? text : "");
+    return rtti_detail::TextEquals(ToString(object), text);
 }
 
 bool CRTTIFieldTagContainer::Save(const CRTTIObject* object, fs::ifile& file) const
 {
     TVector value(EMem::RTTI);
     Get(object, value);
-    const int32_t count = static_cast<int32_t>(value.size());
-    if (file.write(&count, 4) != 4)
-        return false;
-    for (const CTag& tag : value) {
+    return rtti_detail::WriteCounted(file, value, [&](const CTag& tag) {
         const ksl::string text = tag.ToString();
-        if (!file.write_string(text.c_str(), text.length()))
-            return false;
-    }
-    return true;
+        return file.write_string(text.c_str(), text.length());
+    });
 }
 
 bool CRTTIFieldTagContainer::Load(CRTTIObject* object, fs::ifile& file, IPtrResolver&, bool) const

@@ -1,7 +1,7 @@
 // List fields: vectors of strings, vec3 and small integers.
 #include "enginecore/rtti/RTTIFieldVector.h"
 
-#include "FileBytes.h"
+#include "FieldForms.h"
 
 #include "vfsys/Log.h"
 #include "vfsys/fs/File.h"
@@ -93,7 +93,7 @@ void CRTTIFieldStringVector::ConvertFromString(const char* text, TVector& value)
 
 bool CRTTIFieldStringVector::CompareStringA(const CRTTIObject* object, const char* text) const
 {
-    return ToString(object) == (text != nullptr ? text : "");
+    return rtti_detail::TextEquals(ToString(object), text);
 }
 
 bool CRTTIFieldStringVector::Save(const CRTTIObject* object, fs::ifile& file) const
@@ -163,20 +163,15 @@ void CRTTIFieldVec3Vector::ConvertFromString(const char* text, TVector& value) c
 
 bool CRTTIFieldVec3Vector::CompareStringA(const CRTTIObject* object, const char* text) const
 {
-    return ToString(object) == (text != nullptr ? text : "");
+    return rtti_detail::TextEquals(ToString(object), text);
 }
 
 bool CRTTIFieldVec3Vector::Save(const CRTTIObject* object, fs::ifile& file) const
 {
     TVector value(EMem::RTTI);
     Get(object, value);
-    const int32_t count = static_cast<int32_t>(value.size());
-    if (file.write(&count, 4) != 4)
-        return false;
-    for (const vec3& v : value)
-        if (file.write(&v.x, 12) != 12)
-            return false;
-    return true;
+    return rtti_detail::WriteCounted(file, value,
+                                     [&](const vec3& v) { return rtti_detail::WriteValueBytes(file, &v.x, 12); });
 }
 
 bool CRTTIFieldVec3Vector::Load(CRTTIObject* object, fs::ifile& file, IPtrResolver&, bool) const

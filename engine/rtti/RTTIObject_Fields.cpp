@@ -7,7 +7,7 @@
 // each entry it continues at entry start + size, so a field whose form
 // changed cannot misread the rest of the record.
 #include "FieldWalk.h"
-#include "FileBytes.h"
+#include "FieldForms.h"
 
 #include "enginecore/rtti/PtrResolverDeferred.h"
 #include "enginecore/rtti/RTTIField.h"

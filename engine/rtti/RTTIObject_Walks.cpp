@@ -50,46 +50,45 @@ thread_local std::set<const CRTTIObject*>* t_AllWalk = nullptr;
 
 bool IsObject(const void* p) { return p != nullptr && !IsRTTIMarkerPointer(p); }
 
-/// Calls `visit` with each element of a game-object pointer field (17, 18, 22).
-template <class Visit>
-void ForEachGameObject(const CRTTIObject& object, const CRTTIField* field, Visit visit)
+/// Calls `visit` with the value of a single-pointer field (either of two
+/// type codes) or with each element of a container field.
+template <class Single, class Container, class Element, class Visit>
+void ForEachElement(const CRTTIObject& object, const CRTTIField* field, const ERTTIType::TYPE (&single)[2],
+                    const ERTTIType::TYPE (&container)[2], Visit visit)
 {
     const ERTTIType::TYPE type = field->GetType();
-    if (type == ERTTIType::PTR) {
-        if (const auto* typed = dynamic_cast<const CRTTIFieldPtr*>(field)) {
-            IGSObject* value = nullptr;
+    if (type == single[0] || type == single[1]) {
+        if (const auto* typed = dynamic_cast<const Single*>(field)) {
+            Element value = nullptr;
             typed->Get(&object, value);
             visit(value);
         }
-    } else if (type == ERTTIType::LIST_OF_PTRS || type == ERTTIType::VECTOR_OF_PTRS) {
-        if (const auto* typed = dynamic_cast<const CRTTIFieldPtrContainer*>(field)) {
-            CRTTIFieldPtrContainer::TVector value(EMem::RTTI);
+    } else if (type == container[0] || type == container[1]) {
+        if (const auto* typed = dynamic_cast<const Container*>(field)) {
+            typename Container::TVector value(EMem::RTTI);
             typed->Get(&object, value);
-            for (IGSObject* element : value)
+            for (Element element : value)
                 visit(element);
         }
     }
 }
 
-/// Calls `visit` with each element of a raw-pointer field (23, 24, 25, 35).
+/// Elements of game-object pointer fields (17, 18, 22).
+template <class Visit>
+void ForEachGameObject(const CRTTIObject& object, const CRTTIField* field, Visit visit)
+{
+    ForEachElement<CRTTIFieldPtr, CRTTIFieldPtrContainer, IGSObject*>(
+        object, field, {ERTTIType::PTR, ERTTIType::PTR}, {ERTTIType::LIST_OF_PTRS, ERTTIType::VECTOR_OF_PTRS},
+        visit);
+}
+
+/// Elements of raw-pointer fields (23, 35, 24, 25).
 template <class Visit>
 void ForEachRawObject(const CRTTIObject& object, const CRTTIField* field, Visit visit)
 {
-    const ERTTIType::TYPE type = field->GetType();
-    if (type == ERTTIType::RAW_PTR || type == ERTTIType::RAW_PTR_SELECTOR) {
-        if (const auto* typed = dynamic_cast<const CRTTIFieldRawPtr*>(field)) {
-            CRTTIObject* value = nullptr;
-            typed->Get(&object, value);
-            visit(value);
-        }
-    } else if (type == ERTTIType::LIST_OF_RAW_PTRS || type == ERTTIType::VECTOR_OF_RAW_PTRS) {
-        if (const auto* typed = dynamic_cast<const CRTTIFieldRawPtrContainer*>(field)) {
-            CRTTIFieldRawPtrContainer::TVector value(EMem::RTTI);
-            typed->Get(&object, value);
-            for (CRTTIObject* element : value)
-                visit(element);
-        }
-    }
+    ForEachElement<CRTTIFieldRawPtr, CRTTIFieldRawPtrContainer, CRTTIObject*>(
+        object, field, {ERTTIType::RAW_PTR, ERTTIType::RAW_PTR_SELECTOR},
+        {ERTTIType::LIST_OF_RAW_PTRS, ERTTIType::VECTOR_OF_RAW_PTRS}, visit);
 }
 
 } // namespace

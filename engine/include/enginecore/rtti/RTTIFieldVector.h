@@ -85,6 +85,19 @@ ENGINE_API bool ReadElementCount(fs::ifile& file, uint32_t width, const CRTTIFie
 ENGINE_API void AppendIntText(ksl::string& out, int64_t value);
 /// Splits at the separators; `piece` gets each terminated piece.
 ENGINE_API void SplitListText(const char* text, void (*piece)(void* context, const char* text), void* context);
+/// The file form of a counted vector: a signed 32-bit count, then each
+/// element through `writeOne`. False at the first refused write.
+template <class V, class WriteOne>
+bool WriteCounted(fs::ifile& file, const V& value, WriteOne writeOne)
+{
+    const int32_t count = static_cast<int32_t>(value.size());
+    if (!WriteValueBytes(file, &count, 4))
+        return false;
+    for (const auto& element : value)
+        if (!writeOne(element))
+            return false;
+    return true;
+}
 } // namespace rtti_detail
 
 /// A vector of integers of type E with type code `Type`.
@@ -116,13 +129,8 @@ public:
     {
         TVector value;
         this->Get(object, value);
-        const int32_t count = static_cast<int32_t>(value.size());
-        if (!rtti_detail::WriteValueBytes(file, &count, 4))
-            return false;
-        for (const E& e : value)
-            if (!rtti_detail::WriteValueBytes(file, &e, sizeof(E)))
-                return false;
-        return true;
+        return rtti_detail::WriteCounted(file, value,
+                                         [&](const E& e) { return rtti_detail::WriteValueBytes(file, &e, sizeof(E)); });
     }
     bool Load(CRTTIObject* object, fs::ifile& file, IPtrResolver&, bool) const override
     {

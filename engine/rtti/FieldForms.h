@@ -1,6 +1,9 @@
 #pragma once
-// How many bytes a file can still deliver: what counts and sizes read from
-// a record are checked against before anything is reserved or skipped.
+// Small helpers shared by the field forms: how many bytes a file can still
+// deliver (what counts and sizes read from a record are checked against
+// before anything is reserved or skipped) and the byte-for-byte text
+// comparison of fields whose text form is compared as it is.
+#include "ksl/string.h"
 #include "vfsys/fs/File.h"
 
 #include <cstdint>
@@ -16,5 +19,8 @@ inline uint64_t BytesLeft(fs::ifile& file)
         return fs::INVALID_SIZE;
     return position <= length ? length - position : 0;
 }
+
+/// A null text equals the empty text.
+inline bool TextEquals(const ksl::string& value, const char* text) { return value == (text != nullptr ? text : ""); }
 
 } // namespace rtti_detail

@@ -82,6 +82,8 @@ struct SBench {
         Add<CRTTIFieldTagNative>(m_Class, "tag", OffsetOf(&CBenchObject::m_Tag));
         Add<CRTTIFieldStringVectorNative>(m_Class, "lines", OffsetOf(&CBenchObject::m_Lines));
         m_Class.ResolveMyAndBaseFields();
+        // As in the game: outside the editor look-ups go through the name index.
+        CRTTI::SetEditorModeQuery([] { return false; });
 
         for (int n = 0; n < OBJECTS; ++n) {
             auto o = std::make_unique<CBenchObject>();

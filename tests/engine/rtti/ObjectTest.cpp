@@ -4,6 +4,7 @@
 
 #include "LogCapture.h"
 
+#include "enginecore/kernel/ClassWriter.h"
 #include "enginecore/rtti/RTTIManager.h"
 #include "enginecore/rtti/RTTIMethod.h"
 #include "enginecore/services/BaseValidator.h"
@@ -485,4 +486,29 @@ TEST(ScriptMethods, KindsCallOnlyTheirOwnFormAndRegisterWithTheirClass)
     open.IncTimeHandlerRefcount();
     open.DecTimeHandlerRefcount();
     EXPECT_EQ(open.GetTimeHandlerRefcount(), 1);
+}
+
+TEST(ObjectClassWriter, BothRootClassesDescribeBalancedBlocks)
+{
+    for (bool flag : {false, true}) {
+        SCOPED_TRACE(flag);
+        IClassWriter* writer = CreateClassWriter(EClassWriterPlatform::LINUX64);
+        ASSERT_NE(writer, nullptr);
+        const CRTTIObject object;
+        const CRTTIObject plain;
+        {
+            ClassWriterObjectGuard guard = writer->BeginObject(&object, false, 8, 0);
+            object.ClassWriterSave(writer, flag);
+        }
+        {
+            ClassWriterObjectGuard guard = writer->BeginObject(&plain, false, 8, 0);
+            plain.IObject::ClassWriterSave(writer, flag);
+        }
+        ksl::vector<unsigned char> data;
+        ksl::vector<unsigned char> header;
+        EXPECT_TRUE(writer->Finish(false));
+        EXPECT_TRUE(writer->WriteToBuffers(data, header));
+        EXPECT_GE(data.size(), 16u); // two objects of 8 bytes
+        DestroyClassWriter(writer);
+    }
 }

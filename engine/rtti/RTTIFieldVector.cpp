@@ -6,6 +6,7 @@
 #include "vfsys/Log.h"
 #include "vfsys/fs/File.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -20,7 +21,10 @@ constexpr uint64_t UNKNOWN_SIZE_LIMIT = 64ull << 20;
 bool CountFits(fs::ifile& file, uint64_t count, uint32_t width, const CRTTIField& field)
 {
     const uint64_t left = rtti_detail::BytesLeft(file);
-    const uint64_t limit = left == fs::INVALID_SIZE ? UNKNOWN_SIZE_LIMIT : left;
+    uint64_t limit = left == fs::INVALID_SIZE ? UNKNOWN_SIZE_LIMIT : left;
+    // Values are read in one piece of at most 4 GiB - 1 bytes.
+    if (limit > UINT32_MAX)
+        limit = UINT32_MAX;
     if (count * width <= limit)
         return true;
     LOG_FUNC(Log::ELevel::ERRR, "RTTI", "CRTTIField::Load",

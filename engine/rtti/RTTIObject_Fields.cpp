@@ -55,6 +55,12 @@ bool CRTTIObject::SaveFieldVec(const ksl::vector<CRTTIField*>& fields, fs::ifile
     for (const CRTTIField* field : fields) {
         if ((field->GetFlags() & need) != need || !ShouldSaveField(field))
             continue;
+        // 0xFF ends a record: a field without a type code cannot be written.
+        if (field->GetType() < 0 || field->GetType() >= END_BYTE) {
+            LOG_FUNC(Log::ELevel::WARN, "RTTI", "CRTTIObject::SaveFields", "field '%s' has no type code; not saved\n",
+                     field->GetName());
+            continue;
+        }
         const uint8_t type = static_cast<uint8_t>(field->GetType());
         const uint32_t placeholder = 0;
         const char* name = field->GetName();
@@ -63,11 +69,11 @@ bool CRTTIObject::SaveFieldVec(const ksl::vector<CRTTIField*>& fields, fs::ifile
         const uint64_t sizeAt = file.tell();
         if (file.write(&placeholder, 4) != 4)
             return false;
-        field->Save(this, file);
+        const bool saved = field->Save(this, file);
         const uint64_t end = file.tell();
         const uint32_t size = static_cast<uint32_t>(end - sizeAt - 4);
         if (!file.seek(static_cast<int64_t>(sizeAt), EFSSeek::BEGIN) || file.write(&size, 4) != 4 ||
-            !file.seek(static_cast<int64_t>(end), EFSSeek::BEGIN))
+            !file.seek(static_cast<int64_t>(end), EFSSeek::BEGIN) || !saved)
             return false;
     }
     return true;

@@ -385,3 +385,20 @@ TEST(EmbeddedObject, WritesAndReadsItsOwnRecordInPlace)
     EXPECT_EQ(copy.m_Inner.m_Int, 8);
     EXPECT_EQ(copy.m_Int, 4);
 }
+
+TEST(FieldRecord, FieldWithoutTypeCodeIsNotWrittenAsAnEndByte)
+{
+    struct CUntyped : CRTTIFieldIntNative {
+        explicit CUntyped(uint32_t offset) : CRTTIFieldIntNative(offset) { m_Type = ERTTIType::UNKNOWN; }
+    };
+    CNodeClass cls("RecordUntyped", 0x5107);
+    cls.AddField(NodeField<CUntyped>("odd", &CNode::m_Int));
+    cls.AddField(NodeField<CRTTIFieldFloatNative>("speed", &CNode::m_Float));
+    CNode node;
+    node.m_Class = &cls;
+    testsupport::CLogCapture log(testsupport::FLogCapture::CONSOLE_ONLY, "RTTI", Log::ELevel::VERB);
+    SRecord expected;
+    expected.Entry(ERTTIType::FLOAT, "speed", {0, 0, 0, 0}).U8(0xFF);
+    EXPECT_EQ(Save(node), expected.m_Bytes);
+    EXPECT_NE(testsupport::CLogCapture::Text().find("field 'odd' has no type code"), std::string::npos);
+}

@@ -1,6 +1,7 @@
 // Enumeration and flag-set fields.
 #include "enginecore/rtti/RTTIFieldEnum.h"
 
+#include "FieldForms.h"
 #include "ValueText.h"
 
 #include <cstring>
@@ -44,7 +45,7 @@ void CRTTIFieldEnum::FromString(CRTTIObject* object, const char* text) const
 
 bool CRTTIFieldEnum::CompareStringA(const CRTTIObject* object, const char* text) const
 {
-    return ToString(object) == (text != nullptr ? text : "");
+    return rtti_detail::TextEquals(ToString(object), text);
 }
 
 bool CRTTIFieldEnum::Save(const CRTTIObject* object, fs::ifile& file) const

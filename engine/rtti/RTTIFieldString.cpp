@@ -1,6 +1,8 @@
 // Text fields: strings, tstrings and string enumerations.
 #include "enginecore/rtti/RTTIFieldString.h"
 
+#include "FieldForms.h"
+
 #include "vfsys/Log.h"
 #include "vfsys/fs/File.h"
 
@@ -48,7 +50,7 @@ void CRTTIFieldString::FromString(CRTTIObject* object, const char* text) const {
 
 bool CRTTIFieldString::CompareStringA(const CRTTIObject* object, const char* text) const
 {
-    return ToString(object) == (text != nullptr ? text : "");
+    return rtti_detail::TextEquals(ToString(object), text);
 }
 
 bool CRTTIFieldString::Save(const CRTTIObject* object, fs::ifile& file) const

@@ -7,6 +7,9 @@
 // the store; the reflection layer only calls it.
 #include "enginecore/rtti/RTTITypes.h"
 
+#include "ksl/string.h"
+#include "ksl/vector.h"
+
 class CRTTIField;
 
 class IDynamicRTTIObject {
@@ -19,6 +22,13 @@ public:
     /// Editor bookkeeping of fields the user changed.
     virtual bool IsFieldChanged(const CRTTIField* field) const = 0;
     virtual void SetFieldChangedFlag(const CRTTIField* field, bool changed) = 0;
+    /// The values (and their descriptions) the editor offers for a field;
+    /// false when the store has no list for it.
+    virtual bool GetValidFieldValuesEditor(const CRTTIField*, ksl::vector<ksl::string>&,
+                                           ksl::vector<ksl::string>&) const
+    {
+        return false;
+    }
 
 protected:
     ~IDynamicRTTIObject() = default;

@@ -11,9 +11,7 @@ class CRTTIObject;
 
 class IPtrResolver {
 public:
+    virtual ~IPtrResolver() = default;
     virtual void AddReference(CRTTIObject* object, const CRTTIField* field, uint64_t key) = 0;
     virtual void AddReferences(CRTTIObject* object, const CRTTIField* field, const ksl::vector<uint64_t>& keys) = 0;
-
-protected:
-    ~IPtrResolver() = default;
 };

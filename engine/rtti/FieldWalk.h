@@ -1,6 +1,7 @@
 #pragma once
-// Visits every own field along an object's class chain: the object's class
-// first, then each parent by the parent rule, each class's fields in order.
+// Calls a visitor for each field an object's classes declare, starting at
+// the most derived class and climbing through its parents (see CRTTI's
+// parent rule), fields in declaration order within each class.
 #include "enginecore/rtti/RTTI.h"
 #include "enginecore/rtti/RTTIObject.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// CTag: a short, case-insensitive name interned once for the whole process
-// and handled as a 16-bit index into the tag registry. Index 0 is "none" and
+// CTag: a 16-bit handle on a process-wide interned name (case is ignored),
+// so tags compare and copy as cheaply as integers. Index 0 is "none" and
 // holds no reference; every other CTag holds one reference to its index for
 // as long as it exists. When the last reference goes the name is dropped
 // and its index is reused (last freed, first reused).

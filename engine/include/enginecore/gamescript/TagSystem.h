@@ -1,6 +1,6 @@
 #pragma once
-// ITagSystem: which objects carry which tags. The game object owns the one
-// CTagSystem and hands it out as ITagSystem. Two ordered multimaps record
+// ITagSystem: the tag -> object and object -> tag index. There is a single
+// CTagSystem, held by the game object and reached through this interface. Two ordered multimaps record
 // each (tag, object) pair, one by tag and one by object; entries of the same
 // key stay in the order they were added. The maps hold plain object
 // pointers (no reference to the objects) and one tag reference per entry.

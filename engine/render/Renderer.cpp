@@ -90,11 +90,15 @@ SDeviceCaps* CRenderer::Caps() const
 
 void CRenderer::AcquireRenderer(const char*)
 {
-    m_Users.fetch_add(1, std::memory_order_acq_rel);
-    if (!m_LockEnabled)
+    if (!m_LockEnabled) {
+        m_Users.fetch_add(1, std::memory_order_acq_rel);
         return;
+    }
     if (!m_Lock.try_lock())
         m_Lock.lock();
+    // Every writer of the count holds the section here: a plain store keeps
+    // readers on other threads correct without a second locked operation.
+    m_Users.store(m_Users.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     m_Owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
     if (m_LockDepth++ == 0 && g_RendererAPI != nullptr)
         RApi()->RLockDevice();
@@ -110,7 +114,9 @@ void CRenderer::ReleaseRenderer()
             if (g_RendererAPI != nullptr)
                 RApi()->RUnlockDevice();
         }
+        m_Users.store(m_Users.load(std::memory_order_relaxed) - 1, std::memory_order_release);
         m_Lock.unlock();
+        return;
     }
     m_Users.fetch_sub(1, std::memory_order_acq_rel);
 }

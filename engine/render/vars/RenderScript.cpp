@@ -59,8 +59,10 @@ CRenderScript::~CRenderScript()
 
 void CRenderScript::Clear()
 {
-    for (uint32_t i = m_Items.size(); i > 0; --i)
+    for (uint32_t i = m_Items.size(); i > 0; --i) {
         m_Items[i - 1].m_Expr->release();
+        m_Items[i - 1].m_Var->Release();
+    }
     m_Items.clear();
 }
 
@@ -100,7 +102,9 @@ void CRenderScript::Load(const char* path)
             VarLog("WARN", "[FrameScript] Unsupported type in '%s' for '%s' var\n", path, name.c_str());
             continue;
         }
-        CVar* var = g_VarMgr->FindVar(name.c_str(), type, false);
+        // The item holds a reference: a variable released by its owner while
+        // the script still writes it would otherwise be written after its end.
+        CVar* var = g_VarMgr->FindVar(name.c_str(), type, true);
         parser::node_exp* expr = nullptr;
         if (var != nullptr) {
             parser::node_exp* source = static_cast<parser::node_exp*>(argument);
@@ -109,6 +113,8 @@ void CRenderScript::Load(const char* path)
                 expr = source->make_value(false, it.current_frame(), set);
         }
         if (var == nullptr || expr == nullptr) {
+            if (var != nullptr)
+                var->Release();
             VarLog("WARN", "[FrameScript] Unknown var '%s' in '%s'\n", name.c_str(), path);
             continue;
         }

@@ -163,6 +163,13 @@ TEST_F(RenderVarScripts, FrameScriptsBindSetCallsToVariables)
     script->Execute(nullptr, m_Set);
     EXPECT_FLOAT_EQ(later->Read(m_Set), 1.0f);
 
+    // The script keeps its variables alive while their owner lets go.
+    const int32_t refs = count->m_RefCount;
+    EXPECT_TRUE(g_VarMgr->RemoveVar("count", EVarType::INT));
+    EXPECT_EQ(count->m_RefCount, refs - 1);
+    script->Execute(nullptr, m_Set);
+    EXPECT_EQ(count->Read(m_Set), 5);
+
     // An unreadable file or one without "main" leaves the script empty.
     g_VarMgr->LoadFrameScript(1, "nomain.scr");
     EXPECT_EQ(g_VarMgr->GetFrameScript(1)->GetItemCount(), 0u);

@@ -19,7 +19,7 @@ class IExternVars;
 class ENGINE_API CRenderScript {
 public:
     struct SItem {
-        CVar* m_Var;
+        CVar* m_Var;              ///< holds one reference
         parser::node_exp* m_Expr; ///< holds one reference
     };
 

@@ -60,13 +60,19 @@ CRenderer::CRenderer(uint32_t gpuCount) : m_Pool(EMem::ENGINE)
         m_RenderPlatform = caps->m_FeatureClass;
     m_BufferSetCount = gpuCount < 2 ? 1 : 2;
     if (g_RendererAPI != nullptr) {
-        SRenderContext* immediate = RApi()->RGetImmediateContext != nullptr ? RApi()->RGetImmediateContext() : nullptr;
-        m_Immediate = new CRenderContext(immediate, false);
+        RApi()->RAddDeviceChangeStartCallback(&CRenderer::OnDeviceLost, reinterpret_cast<uint64_t>(this));
+        RApi()->RAddDeviceChangeEndCallback(&CRenderer::OnDeviceRestored, reinterpret_cast<uint64_t>(this));
+        m_Immediate = new CRenderContext(RApi()->RGetImmediateContext(), false);
     }
 }
 
 CRenderer::~CRenderer()
 {
+    // The back end outlives this object: it must not call back into it.
+    if (g_RendererAPI != nullptr) {
+        RApi()->RRemoveDeviceChangeStartCallback(&CRenderer::OnDeviceLost, reinterpret_cast<uint64_t>(this));
+        RApi()->RRemoveDeviceChangeEndCallback(&CRenderer::OnDeviceRestored, reinterpret_cast<uint64_t>(this));
+    }
     if (g_VarMgr != nullptr && g_VarMgr->FindVar("FILTERING_16BPP", EVarType::INT, false) != nullptr)
         g_VarMgr->RemoveFiltering16bppVar();
     {
@@ -219,11 +225,32 @@ bool CRenderer::ApplyVideoSettings(void* window, void* secondWindow, uint32_t wi
         return false;
     m_ModeWidth = width;
     m_ModeHeight = height;
+    m_Fullscreen = fullscreen != 0;
     if (lowestRefresh)
         m_Flags.fetch_or(FLAG_LOWEST_REFRESH);
     else
         m_Flags.fetch_and(~uint32_t(FLAG_LOWEST_REFRESH));
     return true;
+}
+
+void CRenderer::OnDeviceLost(uint64_t context)
+{
+    CRenderer* self = reinterpret_cast<CRenderer*>(context);
+    // The dynamic buffers, post-process buffers, dynamic textures and surface
+    // buffers are released here as those modules land.
+    self->m_Flags.fetch_or(FLAG_DEVICE_LOST);
+}
+
+void CRenderer::OnDeviceRestored(uint64_t context)
+{
+    CRenderer* self = reinterpret_cast<CRenderer*>(context);
+    if (self->m_Immediate != nullptr) {
+        self->m_Immediate->SetThreadNode(nullptr);
+        self->m_Immediate->Reset();
+    }
+    if (self->m_Fullscreen && g_RendererAPI != nullptr)
+        RApi()->RSetGamma(self->m_Gamma);
+    self->m_Flags.fetch_and(~uint32_t(FLAG_DEVICE_LOST));
 }
 
 bool CRenderer::ResetRenderer()

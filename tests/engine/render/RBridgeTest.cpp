@@ -94,8 +94,12 @@ TEST_F(RecordingRenderer, InitializeReportsEachFailureWithItsStatusAndLine)
 TEST_F(RecordingRenderer, ShutdownReleasesTheDeviceAndLogsTheRelease)
 {
     ASSERT_EQ(Start(), 1);
+    EXPECT_EQ(m_Control->m_Lost.size(), 1u);
+    EXPECT_EQ(m_Control->m_Restored.size(), 1u);
     CLogCapture log(FLogCapture::CONSOLE_ONLY | FLogCapture::STRIP_CR);
     r_Shutdown();
+    EXPECT_TRUE(m_Control->m_Lost.empty()) << "the renderer leaves the back end's lists when it goes";
+    EXPECT_TRUE(m_Control->m_Restored.empty());
     EXPECT_EQ(m_Control->Count(1), 1u) << "the device release";
     EXPECT_EQ(m_Control->m_Destroyed, 1u);
     EXPECT_TRUE(log.Contains("[r_Shutdown] Dll released")) << log.Text();

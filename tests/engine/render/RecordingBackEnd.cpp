@@ -197,6 +197,14 @@ struct Recorder<Slot, R (*)(A..., ...)> {
     X(160, RReadTexture2D) \
     X(161, RSubmit)
 
+void Remove(std::vector<SRecordingControl::SCallback>& list, RDeviceChangeCallback f, uint64_t value)
+{
+    for (size_t i = list.size(); i > 0; --i) {
+        if (list[i - 1].m_Function == f && list[i - 1].m_Value == value)
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i - 1));
+    }
+}
+
 void FillOps()
 {
 #define RECORDING_FILL(index, name) s_Ops.name = &Recorder<index, decltype(s_Ops.name)>::Call;
@@ -213,7 +221,30 @@ void FillOps()
     };
     s_Ops.RChangeDeviceState = [](RWindowHandle, RWindowHandle, uint32_t, uint32_t, uint32_t, uint64_t) -> bool {
         s_Control.Record(4);
-        return s_Control.m_ChangeStateResult;
+        if (!s_Control.m_ChangeStateResult)
+            return false;
+        ++s_Control.m_StateChanges;
+        for (const SRecordingControl::SCallback& c : std::vector<SRecordingControl::SCallback>(s_Control.m_Lost))
+            c.m_Function(c.m_Value);
+        for (const SRecordingControl::SCallback& c : std::vector<SRecordingControl::SCallback>(s_Control.m_Restored))
+            c.m_Function(c.m_Value);
+        return true;
+    };
+    s_Ops.RAddDeviceChangeStartCallback = [](RDeviceChangeCallback f, uint64_t value) {
+        s_Control.Record(144);
+        s_Control.m_Lost.push_back({f, value});
+    };
+    s_Ops.RRemoveDeviceChangeStartCallback = [](RDeviceChangeCallback f, uint64_t value) {
+        s_Control.Record(145);
+        Remove(s_Control.m_Lost, f, value);
+    };
+    s_Ops.RAddDeviceChangeEndCallback = [](RDeviceChangeCallback f, uint64_t value) {
+        s_Control.Record(146);
+        s_Control.m_Restored.push_back({f, value});
+    };
+    s_Ops.RRemoveDeviceChangeEndCallback = [](RDeviceChangeCallback f, uint64_t value) {
+        s_Control.Record(147);
+        Remove(s_Control.m_Restored, f, value);
     };
     s_Ops.RBeginFrame = [](RWindowHandle) -> bool {
         s_Control.Record(61);

@@ -23,6 +23,14 @@ struct SRecordingControl {
     void* m_EngineCallback = nullptr;
     SDeviceCaps m_Caps{};
 
+    struct SCallback {
+        RDeviceChangeCallback m_Function;
+        uint64_t m_Value;
+    };
+    std::vector<SCallback> m_Lost;     ///< run before a device-state change
+    std::vector<SCallback> m_Restored; ///< run after it
+    uint32_t m_StateChanges = 0;
+
     std::mutex m_Lock;
     std::vector<uint32_t> m_Calls;
 
@@ -69,6 +77,9 @@ inline void SRecordingControl::Reset()
     m_Caps.m_GammaMax = 1.5f;
     m_Caps.m_GpuCount = 1;
     m_Calls.clear();
+    m_Lost.clear();
+    m_Restored.clear();
+    m_StateChanges = 0;
 }
 
 /// Exported by the recording library: its control record.

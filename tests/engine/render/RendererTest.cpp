@@ -109,6 +109,8 @@ TEST_F(RendererObject, AFailedPresentSkipsFramesUntilTheDeviceIsRestored)
     m_Control->m_PresentResult = true;
     EXPECT_FALSE(m_Renderer->BeginFrame(nullptr)) << "the frame of the restore is still skipped";
     EXPECT_EQ(resets, 1);
+    EXPECT_EQ(m_Control->m_StateChanges, 1u);
+    EXPECT_FALSE(m_Renderer->GetFlags() & CRenderer::FLAG_DEVICE_LOST) << "lost and restored both ran";
     EXPECT_FALSE(m_Renderer->GetFlags() & CRenderer::FLAG_NEEDS_RESET);
     EXPECT_TRUE(m_Renderer->BeginFrame(nullptr));
     m_Renderer->EndFrame();

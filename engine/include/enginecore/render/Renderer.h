@@ -208,6 +208,9 @@ public:
 
 private:
     SDeviceCaps* Caps() const;
+    /// Registered with the back end around device-state changes.
+    static void OnDeviceLost(uint64_t context);
+    static void OnDeviceRestored(uint64_t context);
     void UpdateFrameTiming();
 
     float m_FrameLightDirection[3] = {0.0f, 1.0f, 0.0f};
@@ -236,6 +239,7 @@ private:
     uint32_t m_BackBufferFormat = 255;
     uint32_t m_ModeWidth = 0;
     uint32_t m_ModeHeight = 0;
+    bool m_Fullscreen = false;
     char m_AdapterIdentifier[256] = {};
     int32_t m_DebugDepthTest = 0;
     float m_DebugDrawDistance = 3.4028235e38f;

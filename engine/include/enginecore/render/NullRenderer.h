@@ -1,9 +1,8 @@
 #pragma once
-// The renderer of null mode ("/norender", the conversion tools): the same
-// interface without a back end. It starts the modules that hold data without
-// a device, keeps a working renderer lock (recursive, with a user count) and
-// answers everything else with an empty action or a neutral value; modules
-// that must behave differently ask IsNullRenderer.
+// Stand-in renderer for "/norender" and the conversion tools: no back end is
+// ever opened. Data-only modules still start, the lock still works (recursive,
+// counted), and all other calls do nothing or give 0, false, null or 1x1.
+// Code that needs a real device checks IsNullRenderer first.
 #include "enginecore/render/HLRenderer.h"
 
 #include <atomic>

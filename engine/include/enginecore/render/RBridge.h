@@ -6,8 +6,8 @@
 // absolute path from the executable's folder, and its two exports; null mode
 // ("/norender", the conversion tools) never opens it.
 //
-// Threads: both entry points run on the main thread while nothing else uses
-// the renderer; other threads only read the pointers after start-up.
+// Threads: start and stop are main-thread calls made before the first frame
+// job and after the last; afterwards other threads only read the pointers.
 #include "enginecore/Export.h"
 #include "enginecore/render/RendererApi.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-// A frame script: the "set" calls of a script's "main" function, each binding
-// a render variable to an expression. Running the script evaluates every
-// expression and writes the results into a set.
+// A frame script: the "set" calls found in a script's "main", each pairing a
+// render variable with an expression. Execute computes each pair's value and
+// stores it in the given set.
 #include "enginecore/Export.h"
 
 #include "ksl/string.h"

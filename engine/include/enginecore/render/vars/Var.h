@@ -1,6 +1,6 @@
 #pragma once
-// Render variables: named, typed values shared by the engine, the game,
-// variable scripts, frame scripts and shader expressions. A descriptor (CVar)
+// Render variables: typed values looked up by name from engine code, game
+// code, scripts and shader expressions alike. A descriptor (CVar)
 // only records where its value sits; the values live in variable sets
 // (CVarSet), at the same index in every set. Every kind is also an extern
 // value of the expression language, read from the set handed in as user data.

@@ -1,9 +1,9 @@
 #pragma once
-// The values of the render variables, kept twice: the simulation copy, used
-// by threads of context index 0 or 1, and the render copy, used by every
-// other index. A write goes to the calling thread's copy and queues the set
-// with the thread-context manager, whose synchronisation copies the
-// simulation copy whole over the render copy.
+// Storage of render-variable values, doubled so the simulation can write
+// while rendering reads last frame's values. Context indices 0 and 1 work on
+// the first copy, any other index on the second. Writing marks the set
+// changed with the thread-context manager; its per-frame sync then
+// overwrites the second copy with the first.
 //
 // Each copy is a byte buffer handed out in the same order in every set
 // (growing in 128-byte steps) plus a list of strings.
@@ -35,7 +35,7 @@ public:
     CVarSet(const CVarSet&) = delete;
     CVarSet& operator=(const CVarSet&) = delete;
 
-    /// The render copy becomes a copy of the simulation copy.
+    /// Overwrites the render side's buffer and strings with the simulation side's.
     void SyncContextData(uint32_t kind) override;
     void Synchronize() { SyncContextData(0); }
 

@@ -1,0 +1,3 @@
+#include "enginecore/render/HLRenderer.h"
+
+IHLRenderer::~IHLRenderer() = default;

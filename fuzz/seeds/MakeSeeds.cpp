@@ -7,6 +7,7 @@
 
 #include "ExprTestUtil.h"
 #include "ExternTable.h"
+#include "ReflectionFields.h"
 
 #include "enginecore/expr/Node.h"
 #include "enginecore/kernel/ClassWriter.h"
@@ -329,6 +330,35 @@ void ExprTreeSeeds()
     }
 }
 
+void ReflectionSeeds()
+{
+    using namespace rttitest;
+    const std::vector<std::unique_ptr<CRTTIField>> fields = fuzz::MakeFields();
+    const uint32_t count = uint32_t(fields.size());
+    // A text every field type reads something from.
+    const char* const texts[] = {"7", "1 -2.5 3 0.25", "blue", "ETest::B"};
+    for (uint32_t i = 0; i < count; ++i) {
+        const CRTTIField& field = *fields[i];
+        CValues o;
+        field.FromString(&o, texts[i % 4]);
+        const std::string index = std::to_string(i);
+        // The file form.
+        Bytes file = {uint8_t(i)};
+        const std::vector<uint8_t> saved = SaveBytes(field, o);
+        file.insert(file.end(), saved.begin(), saved.end());
+        Seed("reflection_value", ("file" + index).c_str(), file.data(), file.size());
+        // The buffer form.
+        uint8_t buffer[256];
+        const int width = field.ToBuffer(&o, buffer, sizeof(buffer));
+        Bytes packed = {uint8_t(i + count)};
+        packed.insert(packed.end(), buffer, buffer + (width > 0 ? width : 0));
+        Seed("reflection_value", ("buffer" + index).c_str(), packed.data(), packed.size());
+        // The text form.
+        const std::string text = std::string(1, char(i + 2 * count)) + field.ToString(&o).c_str();
+        Seed("reflection_value", ("text" + index).c_str(), text);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -349,5 +379,6 @@ int main(int argc, char** argv)
     UnitSeeds();
     ClassImageSeeds();
     ExprTreeSeeds();
+    ReflectionSeeds();
     return 0;
 }

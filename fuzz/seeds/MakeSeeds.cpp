@@ -222,6 +222,12 @@ void TextTableSeeds()
         Seed("text_table", "texts", bytes.data(), bytes.size());
     }
     Subst_Clear();
+    const char* const script =
+        "String(\"menu_start\", \"Begin &ascii(33)\")\nString(\"title\", \"&menu_start& game\")\n"
+        "PlatformSpecific(\"pc\") { String(\"pad\", \"Mouse\") }\n"
+        "PlatformSpecific(\"console\") { String(\"pad\", \"Pad\") }\nString(\"empty\")\n";
+    SeedText("text_script", "replacing", script, true);
+    SeedText("text_script", "first_wins", script, false);
 }
 
 const char* const kUnits[] = {

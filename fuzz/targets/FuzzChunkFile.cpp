@@ -49,18 +49,20 @@ void Walk(fs::ifile& file, uint64_t end, int depth)
 {
     while (file.tell() < end) {
         const uint64_t before = file.tell();
-        fs::chunk_load chunk(file);
-        if (!chunk.is_valid())
-            return;
-        chunk.match('FUZZ', 1, "fuzz");
-        if (chunk.is_data_chunk()) {
-            ReadValues(file, chunk.id() & 0xFF);
-        } else if (depth < 64) {
-            Walk(file, file.tell() + chunk.length(), depth + 1);
+        {
+            fs::chunk_load chunk(file);
+            if (!chunk.is_valid())
+                return;
+            chunk.match('FUZZ', 1, "fuzz");
+            if (chunk.is_data_chunk())
+                ReadValues(file, chunk.id() & 0xFF);
+            else if (depth < 64)
+                Walk(file, file.tell() + chunk.length(), depth + 1);
+            if ((chunk.id() & 0xFF) == 'R' && depth == 0)
+                chunk.rewind();
         }
-        if ((chunk.id() & 0xFF) == 'R' && depth == 0)
-            chunk.rewind();
-        if (file.tell() == before)
+        // A rewound chunk leaves the file where it was: the walk ends there.
+        if (file.tell() <= before)
             return;
     }
 }

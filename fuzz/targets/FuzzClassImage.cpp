@@ -1,12 +1,9 @@
-// Saved class-writer images: the input is a header stream's length (32 bits,
-// little-endian), the header stream and the data stream. The reader loads
-// them and resolves the pointers, with a callback that knows a few class ids
-// and looks at what every object points at, as a loader's callbacks do.
-#include "FuzzSupport.h"
+// Saved class-writer images (packed as fuzz::CImageInput says): the reader
+// loads them and resolves the pointers, with a callback that knows most
+// class ids and looks at what every object points at, as a loader's
+// callbacks do.
+#include "ExprSupport.h"
 
-#include "enginecore/kernel/ClassReader.h"
-
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -36,17 +33,9 @@ bool Construct(void* object, uint32_t classId, uint32_t count, void*)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::QuietLog();
-    const uint32_t headerSize = fuzz::ReadU32(data, size);
-    if (size < 4 || headerSize > size - 4)
-        return 0;
-    const uint8_t* header = data + 4;
-    const size_t dataSize = size - 4 - headerSize;
-    // The loading code keeps the data stream in 16-byte aligned memory.
-    unsigned char* block = static_cast<unsigned char*>(std::aligned_alloc(16, (dataSize + 16) / 16 * 16));
-    std::memcpy(block, header + headerSize, dataSize);
+    const fuzz::CImageInput image(data, size);
     ClassReader reader;
-    if (reader.Load(header, headerSize, block, dataSize))
+    if (image.Load(reader))
         reader.Resolve(&Construct, nullptr);
-    std::free(block);
     return 0;
 }

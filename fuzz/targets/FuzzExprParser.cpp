@@ -2,8 +2,7 @@
 // extern table and a small unit beside it to import), evaluates every
 // export, then walks every subtree's host calls and reads their arguments,
 // as the game's readers do.
-#include "FuzzSupport.h"
-
+#include "ExprSupport.h"
 #include "ExternTable.h"
 
 #include "enginecore/expr/Variable.h"
@@ -11,32 +10,11 @@
 #include "enginecore/parser/ParamIterator.h"
 #include "enginecore/parser/Unit.h"
 
-#include <cstring>
+#include <type_traits>
 
 namespace {
 
 using namespace parser;
-
-template <class T>
-void Evaluate(variable* v)
-{
-    T out{};
-    static_cast<var<T>*>(v)->evaluate(nullptr, &out, nullptr, nullptr);
-}
-
-void EvaluateExport(variable* v)
-{
-    switch (v->m_Type) {
-    case ETypeIndex::BOOL: Evaluate<bool>(v); break;
-    case ETypeIndex::INT: Evaluate<int>(v); break;
-    case ETypeIndex::FLOAT: Evaluate<float>(v); break;
-    case ETypeIndex::VEC3: Evaluate<vec3>(v); break;
-    case ETypeIndex::VEC4: Evaluate<vec4>(v); break;
-    case ETypeIndex::MTX44: Evaluate<mtx44>(v); break;
-    case ETypeIndex::STRING: Evaluate<ksl::string>(v); break;
-    default: break;
-    }
-}
 
 void ReadCalls(subtree* s)
 {
@@ -70,8 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     unit* u = parse_unit_text(reinterpret_cast<const char*>(data), size, "input.scr", s_Externs, nullptr, nullptr);
     if (u == nullptr)
         return 0;
-    for (variable* v : u->m_Exports)
-        EvaluateExport(v);
+    for (variable* v : u->m_Exports) {
+        fuzz::WithValueOfType(v->m_Type, [v](auto* out) {
+            using T = std::remove_pointer_t<decltype(out)>;
+            static_cast<var<T>*>(v)->evaluate(nullptr, out, nullptr, nullptr);
+        });
+    }
     ksl::vector<subtree*> functions;
     u->collect_functions(functions);
     for (subtree* s : functions) {

@@ -19,6 +19,8 @@
 #include "vfsys/fs/MiniZ.h"
 #include "vfsys/fs/VectorFile.h"
 
+#include <zlib.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +111,21 @@ void GzipSeeds()
         file.finish();
         const uint64_t length = file.length_zipped();
         Seed("gzip_memory", ("text" + std::to_string(index++)).c_str(), block.data(), size_t(length));
+    }
+}
+
+void ServerArchiveSeeds()
+{
+    const std::string texts[] = {"level data", Pattern(5000, 4)};
+    int index = 0;
+    for (const std::string& text : texts) {
+        uLongf packedSize = compressBound(uLong(text.size()));
+        Bytes packed(packedSize + 4);
+        compress(packed.data() + 4, &packedSize, reinterpret_cast<const Bytef*>(text.data()), uLong(text.size()));
+        packed.resize(packedSize + 4);
+        const uint32_t length = uint32_t(text.size());
+        std::memcpy(packed.data(), &length, 4);
+        Seed("server_archive", ("entry" + std::to_string(index++)).c_str(), packed.data(), packed.size());
     }
 }
 
@@ -377,6 +394,7 @@ int main(int argc, char** argv)
     fuzz::Root();
     ZipSeeds();
     GzipSeeds();
+    ServerArchiveSeeds();
     ListingSeeds();
     ChunkSeeds();
     HashContainerSeeds();

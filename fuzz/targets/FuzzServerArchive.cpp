@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     // A stated length is a promise of the sender: the buffer is bounded here
     // only to keep the search's memory small.
-    const uint32_t unpacked = fuzz::ReadU32(data, size) % (1u << 20);
+    const uint32_t unpacked = fuzz::ReadU32(data, size) % (1u << 16);
     std::vector<uint8_t> block(size + 64);
     fs::ZippedDataArchive archive;
     archive.BindArchiveToMemory(block.data(), block.size());

@@ -41,19 +41,21 @@ inline void QuietLog()
     CrashShowMessageBox(false);
 }
 
-/// The file system, started on first use and shut down at exit.
+/// The file system, started on first use; at exit it is shut down and its
+/// folder removed.
 inline fstest::CFsRoot& Root()
 {
-    static fstest::CFsRoot* s_Root = []() {
+    static fstest::CFsRoot s_Root;
+    static const bool s_Started = []() {
         QuietLog();
-        fstest::CFsRoot* root = new fstest::CFsRoot();
-        if (!root->Start()) {
+        if (!s_Root.Start()) {
             std::fprintf(stderr, "fuzz: the file system does not start\n");
             std::abort();
         }
-        return root;
+        return true;
     }();
-    return *s_Root;
+    (void)s_Started;
+    return s_Root;
 }
 
 /// Writes the bytes as `name` through the file system (so that its sources

@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libtbb-dev
   mesa-vulkan-drivers libvulkan-dev vulkan-validationlayers glslang-tools
   vulkan-tools
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 missing=()

@@ -12,6 +12,7 @@
 #include "vfsys/Log.h"
 
 #include <algorithm>
+#include <mutex>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -74,6 +75,11 @@ struct SPipelineCache
     std::vector<VkDescriptorPool> m_Pools[2];
     uint32_t m_PoolInUse[2] = {};
     std::vector<VkDescriptorPoolSize> m_PoolSizes;
+    // What unbound slots read: every descriptor a set holds is valid, as
+    // some drivers touch them all (and Direct3D reads zeros there).
+    RVkBuffer m_NullBuffer;
+    RVkImage m_NullImage;
+    VkSampler m_NullSampler = VK_NULL_HANDLE;
 };
 
 SPipelineCache& Cache()
@@ -196,6 +202,30 @@ bool CreateLayouts()
             cache.m_SetLayouts[stage] = VK_NULL_HANDLE;
             return false;
         }
+    }
+    if (!CreateBuffer(cache.m_NullBuffer, 256, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT | VK_BUFFER_USAGE_STORAGE_BUFFER_BIT,
+                      false) ||
+        !CreateImage(cache.m_NullImage, 1, 1, VK_FORMAT_R8G8B8A8_UNORM,
+                     VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_STORAGE_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT,
+                     VK_IMAGE_ASPECT_COLOR_BIT))
+        return false;
+    VkSamplerCreateInfo sampler{};
+    sampler.sType = VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO;
+    if (vkCreateSampler(Vk().m_Device, &sampler, nullptr, &cache.m_NullSampler) != VK_SUCCESS)
+        return false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(DeviceLock());
+        VkCommandBuffer commands = BeginOneShot();
+        if (commands == VK_NULL_HANDLE)
+            return false;
+        vkCmdFillBuffer(commands, cache.m_NullBuffer.m_Buffer, 0, VK_WHOLE_SIZE, 0);
+        TransitionImage(commands, cache.m_NullImage, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+        const VkClearColorValue zero{};
+        const VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+        vkCmdClearColorImage(commands, cache.m_NullImage.m_Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1, &range);
+        TransitionImage(commands, cache.m_NullImage, VK_IMAGE_LAYOUT_GENERAL);
+        if (!EndOneShot(commands))
+            return false;
     }
     VkPipelineLayoutCreateInfo layout{};
     layout.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO;
@@ -547,7 +577,7 @@ void WriteStage(SReplay& replay, SDrawState& s, VkPipelineBindPoint point, uint3
     const VkDescriptorSet set = AllocateSet(s.m_Queue, stage);
     if (set == VK_NULL_HANDLE)
         return;
-    VkWriteDescriptorSet writes[CONSTANT_SLOTS + SAMPLER_SLOTS + IMAGE_SLOTS + 2 * ACCESS_SLOTS];
+    VkWriteDescriptorSet writes[CONSTANT_SLOTS + SAMPLER_SLOTS + IMAGE_SLOTS + BUFFER_SLOTS + 2 * ACCESS_SLOTS];
     VkDescriptorBufferInfo buffers[CONSTANT_SLOTS + BUFFER_SLOTS + ACCESS_SLOTS];
     VkDescriptorImageInfo images[SAMPLER_SLOTS + IMAGE_SLOTS + ACCESS_SLOTS];
     uint32_t writeCount = 0, bufferCount = 0, imageCount = 0;
@@ -570,37 +600,43 @@ void WriteStage(SReplay& replay, SDrawState& s, VkPipelineBindPoint point, uint3
         images[imageCount] = {sampler, view, layout};
         write(binding, type).pImageInfo = &images[imageCount++];
     };
-    for (uint32_t i = 0; i < CONSTANT_SLOTS; ++i)
-        if (RUniformBuffer* b = s.m_Constants[stage][i])
-            buffer(i, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, b->m_Geometry.m_Buffer.m_Buffer);
-    for (uint32_t i = 0; i < SAMPLER_SLOTS; ++i)
-        if (s.m_Samplers[stage][i] != VK_NULL_HANDLE)
-            image(SAMPLER_BINDING + i, VK_DESCRIPTOR_TYPE_SAMPLER, s.m_Samplers[stage][i], VK_NULL_HANDLE,
-                  VK_IMAGE_LAYOUT_UNDEFINED);
+    const SPipelineCache& cache = Cache();
+    const VkBuffer nullBuffer = cache.m_NullBuffer.m_Buffer;
+    const VkImageView nullView = cache.m_NullImage.m_View;
+    for (uint32_t i = 0; i < CONSTANT_SLOTS; ++i) {
+        RUniformBuffer* b = s.m_Constants[stage][i];
+        buffer(i, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, b != nullptr ? b->m_Geometry.m_Buffer.m_Buffer : nullBuffer);
+    }
+    for (uint32_t i = 0; i < SAMPLER_SLOTS; ++i) {
+        const VkSampler sampler = s.m_Samplers[stage][i] != VK_NULL_HANDLE ? s.m_Samplers[stage][i] : cache.m_NullSampler;
+        image(SAMPLER_BINDING + i, VK_DESCRIPTOR_TYPE_SAMPLER, sampler, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED);
+    }
     for (uint32_t i = 0; i < IMAGE_SLOTS; ++i) {
         RResourceView* view = s.m_Resources[stage][i];
-        if (view == nullptr)
-            continue;
-        if (view->m_Buffer != nullptr) {
-            if (i < BUFFER_SLOTS && view->m_Buffer->m_Buffer != VK_NULL_HANDLE)
-                buffer(BUFFER_BINDING + i, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, view->m_Buffer->m_Buffer);
-        } else if (view->m_View != VK_NULL_HANDLE && view->m_Image != nullptr) {
+        const bool isBuffer = view != nullptr && view->m_Buffer != nullptr && view->m_Buffer->m_Buffer != VK_NULL_HANDLE;
+        const bool isImage = view != nullptr && view->m_Buffer == nullptr && view->m_View != VK_NULL_HANDLE &&
+                             view->m_Image != nullptr;
+        if (i < BUFFER_SLOTS)
+            buffer(BUFFER_BINDING + i, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,
+                   isBuffer ? view->m_Buffer->m_Buffer : nullBuffer);
+        if (isImage) {
             const RVkImage& owner = LayoutOwner(*view->m_Image);
             image(IMAGE_BINDING + i, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, VK_NULL_HANDLE, view->m_View,
                   IsTarget(replay, view->m_Image) ? owner.m_Layout : ReadLayout(owner));
+        } else {
+            image(IMAGE_BINDING + i, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, VK_NULL_HANDLE, nullView,
+                  VK_IMAGE_LAYOUT_GENERAL);
         }
     }
-    if (stage == EStage::COMPUTE)
-        for (uint32_t i = 0; i < ACCESS_SLOTS; ++i) {
-            RResourceView* view = s.m_Access[i];
-            if (view == nullptr)
-                continue;
-            if (view->m_Buffer != nullptr && view->m_Buffer->m_Buffer != VK_NULL_HANDLE)
-                buffer(ACCESS_BUFFER_BINDING + i, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, view->m_Buffer->m_Buffer);
-            else if (view->m_View != VK_NULL_HANDLE)
-                image(ACCESS_IMAGE_BINDING + i, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, VK_NULL_HANDLE, view->m_View,
-                      VK_IMAGE_LAYOUT_GENERAL);
-        }
+    for (uint32_t i = 0; i < ACCESS_SLOTS; ++i) {
+        RResourceView* view = stage == EStage::COMPUTE ? s.m_Access[i] : nullptr;
+        const bool isBuffer = view != nullptr && view->m_Buffer != nullptr && view->m_Buffer->m_Buffer != VK_NULL_HANDLE;
+        const bool isImage = view != nullptr && view->m_Buffer == nullptr && view->m_View != VK_NULL_HANDLE;
+        buffer(ACCESS_BUFFER_BINDING + i, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,
+               isBuffer ? view->m_Buffer->m_Buffer : nullBuffer);
+        image(ACCESS_IMAGE_BINDING + i, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, VK_NULL_HANDLE,
+              isImage ? view->m_View : nullView, VK_IMAGE_LAYOUT_GENERAL);
+    }
     if (writeCount != 0)
         vkUpdateDescriptorSets(Vk().m_Device, writeCount, writes, 0, nullptr);
     vkCmdBindDescriptorSets(replay.m_Commands, point, Cache().m_Layout, stage, 1, &set, 0, nullptr);
@@ -609,8 +645,9 @@ void WriteStage(SReplay& replay, SDrawState& s, VkPipelineBindPoint point, uint3
 void WriteDescriptors(SReplay& replay, SDrawState& s, VkPipelineBindPoint point)
 {
     const bool compute = point == VK_PIPELINE_BIND_POINT_COMPUTE;
+    // Only the stages with a shader read their set.
     for (uint32_t stage = 0; stage < STAGES; ++stage)
-        if (StageEnabled(stage) && compute == (stage == EStage::COMPUTE))
+        if (StageEnabled(stage) && compute == (stage == EStage::COMPUTE) && s.m_Shaders[stage] != nullptr)
             WriteStage(replay, s, point, stage);
 }
 
@@ -1060,6 +1097,8 @@ void DestroyPipelineObjects()
                 vkDestroyDescriptorPool(device, pool, nullptr);
         if (cache.m_Layout != VK_NULL_HANDLE)
             vkDestroyPipelineLayout(device, cache.m_Layout, nullptr);
+        if (cache.m_NullSampler != VK_NULL_HANDLE)
+            vkDestroySampler(device, cache.m_NullSampler, nullptr);
         for (VkDescriptorSetLayout& layout : cache.m_SetLayouts)
             if (layout != VK_NULL_HANDLE)
                 vkDestroyDescriptorSetLayout(device, layout, nullptr);
@@ -1068,6 +1107,9 @@ void DestroyPipelineObjects()
     for (auto& pools : cache.m_Pools)
         pools.clear();
     cache.m_PoolInUse[0] = cache.m_PoolInUse[1] = 0;
+    DestroyBuffer(cache.m_NullBuffer);
+    DestroyImage(cache.m_NullImage);
+    cache.m_NullSampler = VK_NULL_HANDLE;
     cache.m_Layout = VK_NULL_HANDLE;
     for (VkDescriptorSetLayout& layout : cache.m_SetLayouts)
         layout = VK_NULL_HANDLE;

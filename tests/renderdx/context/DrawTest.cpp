@@ -105,14 +105,9 @@ TEST_F(DeviceTest, TexturedQuadAndLinesReachTheTarget)
     const float factor[4] = {};
     ops.RSetBlendState(context, blend, factor);
 
-    // Constants first: lavapipe (Mesa 22/23) crashes when a constant buffer
-    // made after a draw is used by a new pipeline in the same submission.
     const float tint[4] = {1, 1, 1, 1};
-    if (!getenv("SKIPPC")) { ops.RSetShaderConstants(context, 0, 0, 16, tint);
-    ops.RSetShaderConstants(context, 0, 0, 0, nullptr); }
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    ops.RSetShaderConstants(context, getenv("VCSTAGE") ? atoi(getenv("VCSTAGE")) : 1, 0, getenv("VCSIZE") ? atoi(getenv("VCSIZE")) : 64, identity);
-    ops.RSetShaderConstants(context, getenv("VCSTAGE") ? atoi(getenv("VCSTAGE")) : 1, 0, 0, nullptr);
+    ops.RSetShaderConstants(context, 0, 0, 16, tint);
+    ops.RSetShaderConstants(context, 0, 0, 0, nullptr);
     ops.RSetTextureAndSampler(context, 0, 0, sampler, 0, image, 0xC0000000u);
     ops.RCommitStageResources(context, 0, 1, 1);
     RShaderSet textured{};
@@ -120,19 +115,17 @@ TEST_F(DeviceTest, TexturedQuadAndLinesReachTheTarget)
     textured.m_Shaders[1] = quadVs;
     ops.RSetShaders(context, &textured, quadLayout, 0x3);
     ops.RSetVertexBuffer(context, 0, quadBuffer, 0, sizeof(SQuadVertex));
-    if (!getenv("NOQUAD")) ops.RDraw(context, 4, 0, 2, 0, 0, 0);
+    ops.RDraw(context, 4, 0, 2, 0, 0, 0);
 
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ops.RSetShaderConstants(context, 1, 0, 64, identity);
+    ops.RSetShaderConstants(context, 1, 0, 0, nullptr);
     RShaderSet coloured{};
     coloured.m_Shaders[0] = colourPs;
     coloured.m_Shaders[1] = linesVs;
-    if (getenv("NODRAW")) {} else if (getenv("V1")) { coloured.m_Shaders[0] = texturedPs; coloured.m_Shaders[1] = quadVs; ops.RSetShaders(context, &coloured, quadLayout, 0x3);
-      ops.RSetVertexBuffer(context, 0, quadBuffer, 0, sizeof(SQuadVertex)); ops.RDraw(context, atoi(getenv("V1")), 0, 2, 0, 0, 0); }
-    else if (getenv("V2")) { coloured.m_Shaders[0] = colourPs; coloured.m_Shaders[1] = linesVs; ops.RSetShaders(context, &coloured, lineLayout, 0x3);
-      ops.RSetVertexBuffer(context, 0, lineBuffer, 0, sizeof(SLineVertex)); ops.RDraw(context, atoi(getenv("V2")), 0, 1, 0, 0, 0); }
-    else {
     ops.RSetShaders(context, &coloured, lineLayout, 0x3);
     ops.RSetVertexBuffer(context, 0, lineBuffer, 0, sizeof(SLineVertex));
-    ops.RDraw(context, 1, 0, 2, 0, 0, 0); }
+    ops.RDraw(context, 1, 0, 2, 0, 0, 0);
 
     ops.RSubmit(3);
     ops.RSubmit(2);

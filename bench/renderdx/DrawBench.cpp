@@ -107,7 +107,8 @@ struct SScene
     }
 };
 
-void RecordOnly(benchmark::State& state, bool changeState)
+/// Records (and with `execute` also runs) the frame once per iteration.
+void RunFrames(benchmark::State& state, bool changeState, bool execute)
 {
     SScene scene;
     if (!scene.Make()) {
@@ -117,9 +118,18 @@ void RecordOnly(benchmark::State& state, bool changeState)
     for (auto _ : state) {
         scene.Record(changeState);
         benchmark::DoNotOptimize(rdx::ImmediateContext().m_List->m_Write);
+        if (execute)
+            scene.Execute();
     }
-    scene.m_Ops->RSubmit(4);
+    if (!execute)
+        scene.m_Ops->RSubmit(4);
     state.SetItemsProcessed(state.iterations() * DRAWS);
+    state.counters["pipelines"] = static_cast<double>(rdx::PipelineCount());
+}
+
+void RecordOnly(benchmark::State& state, bool changeState)
+{
+    RunFrames(state, changeState, false);
 }
 
 void BM_Record10000DrawsCachedState(benchmark::State& state)
@@ -136,16 +146,7 @@ BENCHMARK(BM_Record10000DrawsStateChangePerDraw)->Unit(benchmark::kMillisecond);
 
 void RecordAndExecute(benchmark::State& state, bool changeState)
 {
-    SScene scene;
-    if (!scene.Make()) {
-        state.SkipWithError("no Vulkan device");
-        return;
-    }
-    for (auto _ : state) {
-        scene.Record(changeState);
-        scene.Execute();
-    }
-    state.counters["pipelines"] = static_cast<double>(rdx::PipelineCount());
+    RunFrames(state, changeState, true);
 }
 
 void BM_Frame10000DrawsCachedState(benchmark::State& state)

@@ -736,48 +736,36 @@ bool PrepareDraw(SReplay& replay, bool indexed)
 
 // Command handlers.
 
-void OnRasterizer(SReplay& replay, const uint8_t* c)
+/// A state command: the named state's values, or Direct3D's default for none.
+template <class T>
+void TakeState(SReplay& replay, const uint8_t* c, T SDrawState::*field)
 {
     SDrawState& s = *State(replay);
-    const RRasterizerState* state = Get<const RRasterizerState*>(c, 8);
-    if (state != nullptr)
-        s.m_Rasterizer = *state;
+    if (const T* state = Get<const T*>(c, 8))
+        s.*field = *state;
     else {
         SDrawState defaults;
         DefaultStates(defaults);
-        s.m_Rasterizer = defaults.m_Rasterizer;
+        s.*field = defaults.*field;
     }
     s.m_PipelineDirty = true;
+}
+
+void OnRasterizer(SReplay& replay, const uint8_t* c)
+{
+    TakeState(replay, c, &SDrawState::m_Rasterizer);
 }
 
 void OnBlend(SReplay& replay, const uint8_t* c)
 {
-    SDrawState& s = *State(replay);
-    const RBlendState* state = Get<const RBlendState*>(c, 8);
-    if (state != nullptr)
-        s.m_Blend = *state;
-    else {
-        SDrawState defaults;
-        DefaultStates(defaults);
-        s.m_Blend = defaults.m_Blend;
-    }
-    std::memcpy(s.m_BlendFactor, c + 16, 16);
-    s.m_PipelineDirty = true;
+    TakeState(replay, c, &SDrawState::m_Blend);
+    std::memcpy(State(replay)->m_BlendFactor, c + 16, 16);
 }
 
 void OnDepthStencil(SReplay& replay, const uint8_t* c)
 {
-    SDrawState& s = *State(replay);
-    const RDepthStencilState* state = Get<const RDepthStencilState*>(c, 8);
-    if (state != nullptr)
-        s.m_DepthStencil = *state;
-    else {
-        SDrawState defaults;
-        DefaultStates(defaults);
-        s.m_DepthStencil = defaults.m_DepthStencil;
-    }
-    s.m_StencilReference = Get<uint32_t>(c, 16);
-    s.m_PipelineDirty = true;
+    TakeState(replay, c, &SDrawState::m_DepthStencil);
+    State(replay)->m_StencilReference = Get<uint32_t>(c, 16);
 }
 
 void OnVertexBuffer(SReplay& replay, const uint8_t* c)

@@ -7,8 +7,8 @@ namespace rdx {
 
 struct SReplay;
 
-/// The fixed binding model of every pipeline: stage s (0 pixel, 1 vertex,
-/// 2 geometry, 3 hull, 4 domain, 5 compute) reads descriptor set s, whose
+/// The fixed binding model of every pipeline: a stage reads the descriptor
+/// set numbered by its stage code (EStage), whose
 /// bindings are 0-13 constant buffers b0-b13, 16-31 samplers s0-s15, 32-63
 /// textures t0-t31, 64-79 buffers in t0-t15, 96-103 read-write images u0-u7,
 /// 104-111 read-write buffers u0-u7.

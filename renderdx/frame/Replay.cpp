@@ -79,23 +79,13 @@ void UpdateBuffer(SReplay& replay, const uint8_t* c)
         return;
     }
     EndRendering(replay);
-    VkMemoryBarrier2 barrier{};
-    barrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER_2;
-    barrier.srcStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
-    barrier.srcAccessMask = VK_ACCESS_2_MEMORY_READ_BIT | VK_ACCESS_2_MEMORY_WRITE_BIT;
-    barrier.dstStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
-    barrier.dstAccessMask = VK_ACCESS_2_MEMORY_READ_BIT | VK_ACCESS_2_MEMORY_WRITE_BIT;
-    VkDependencyInfo dependency{};
-    dependency.sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO;
-    dependency.memoryBarrierCount = 1;
-    dependency.pMemoryBarriers = &barrier;
-    vkCmdPipelineBarrier2(replay.m_Commands, &dependency);
+    FullBarrier(replay.m_Commands);
     for (uint32_t done = 0; done < count;) {
         const uint32_t piece = std::min<uint32_t>(count - done, 65536);
         vkCmdUpdateBuffer(replay.m_Commands, buffer->m_Buffer.m_Buffer, offset + done, piece, c + 32 + done);
         done += piece;
     }
-    vkCmdPipelineBarrier2(replay.m_Commands, &dependency);
+    FullBarrier(replay.m_Commands);
 }
 
 void SetRenderTargets(SReplay& replay, const uint8_t* c)

@@ -17,8 +17,8 @@ bool ImageSupport(VkFormat format, VkImageType type, VkImageCreateFlags flags, u
 
 } // namespace
 
-/// Support bits of an id's typed-view format: 1 1D, 2 2D, 4 3D, 8 cube,
-/// 0x10 render target, 0x20 depth-stencil, 0x40 typed read-write.
+/// What the device does with an id's typed-view format, as the interface's
+/// support bits (dimensions in the low four, then targets and read-write use).
 uint32_t FormatSupportBits(uint32_t id)
 {
     if (!HasDevice())

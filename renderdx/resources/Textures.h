@@ -17,7 +17,7 @@ struct RTextureDesc
     uint32_t m_LevelCount; ///< 0: the full chain
     uint32_t m_Format;
     uint32_t m_Format2;
-    uint32_t m_Flags; ///< low 16 bits the kind (0 static, 1 dynamic, 2 target, 3 depth); 0x200000 unordered access
+    uint32_t m_Flags; ///< ETextureKind in the low half; 0x200000 asks for a read-write view
     void* m_FrontEnd;
     uint32_t m_FrontValue;
     uint32_t m_MemoryCategory;

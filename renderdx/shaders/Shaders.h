@@ -96,8 +96,7 @@ struct RShader
     uint32_t m_CodeSize = 0;
 };
 
-/// The shaders the front end binds together, in stage order pixel, vertex,
-/// geometry, hull, domain, compute.
+/// The shaders the front end binds together, indexed by EStage.
 struct RShaderSet
 {
     RShader* m_Shaders[rdx::EStage::COUNT];

@@ -170,3 +170,44 @@ TEST_F(DeviceTest, TexturedQuadAndLinesReachTheTarget)
 }
 
 } // namespace
+
+namespace {
+
+using namespace rdx;
+using rdxtest::DeviceTest;
+
+TEST_F(DeviceTest, MipGenerationAfterAClearRunsOnTheDevice)
+{
+    MakeOffscreenSwapChain(16, 16);
+    const SRendererAPIOps& ops = Ops();
+    RTextureDesc desc{};
+    desc.m_Width = desc.m_Height = 8;
+    desc.m_LevelCount = 3;
+    desc.m_Format = 2;
+    desc.m_Flags = 2;
+    desc.m_Name = "mips";
+    RTexture* texture = ops.RCreateTexture2D(&desc);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(texture->m_GenerateMips);
+    RRenderTargetSet* set = ops.RCreateRenderTarget(8, 8, 1, 0);
+    ops.RSetRenderTarget(set, 0, 0, texture, 0, 0);
+
+    ASSERT_TRUE(ops.RBeginFrame(nullptr));
+    SRenderContext* context = ops.RGetImmediateContext();
+    ops.RSetRenderTargets(context, set, 1, 0xFF0000FFu, 1.0f, 0, 0); // red
+    ops.RGenerateMips(context, texture);
+    ops.RGenerateMips(context, nullptr); // nothing
+    ops.RSubmit(3);
+    ops.RSubmit(2);
+    ops.RSubmit(0);
+    ops.RSubmit(0);
+    EXPECT_EQ(texture->m_Image->m_Layout, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+    std::vector<uint8_t> pixels(8 * 8 * 4, 0);
+    ASSERT_TRUE(ops.RReadTexture2D(texture, pixels.data(), 8, 8, 32, 0));
+    EXPECT_EQ(pixels[0], 255);
+    EXPECT_EQ(pixels[3], 255);
+    ops.RReleaseRenderTarget(&set);
+    ops.RReleaseTexture2D(&texture);
+}
+
+} // namespace

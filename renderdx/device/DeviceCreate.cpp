@@ -204,13 +204,36 @@ int32_t RCreateRenderer(int32_t outputIndex)
     queue.queueFamilyIndex = family;
     queue.queueCount = 1;
     queue.pQueuePriorities = &priority;
+    // Optional stages and states are enabled when the device has them; the
+    // fixed descriptor layout needs descriptors that may stay unwritten.
+    VkPhysicalDeviceVulkan12Features supported12{};
+    supported12.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES;
+    VkPhysicalDeviceFeatures2 supported{};
+    supported.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2;
+    supported.pNext = &supported12;
+    vkGetPhysicalDeviceFeatures2(chosen, &supported);
+    VkPhysicalDeviceFeatures& enabled = DeviceFeatures();
+    enabled = VkPhysicalDeviceFeatures{};
+    enabled.samplerAnisotropy = supported.features.samplerAnisotropy;
+    enabled.geometryShader = supported.features.geometryShader;
+    enabled.tessellationShader = supported.features.tessellationShader;
+    enabled.fillModeNonSolid = supported.features.fillModeNonSolid;
+    enabled.independentBlend = supported.features.independentBlend;
+    enabled.dualSrcBlend = supported.features.dualSrcBlend;
+    enabled.textureCompressionBC = supported.features.textureCompressionBC;
+    enabled.imageCubeArray = supported.features.imageCubeArray;
     VkPhysicalDeviceVulkan13Features features13{};
     features13.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES;
     features13.dynamicRendering = VK_TRUE;
     features13.synchronization2 = VK_TRUE;
+    VkPhysicalDeviceVulkan12Features features12{};
+    features12.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES;
+    features12.pNext = &features13;
+    features12.descriptorBindingPartiallyBound = supported12.descriptorBindingPartiallyBound;
     VkDeviceCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO;
-    info.pNext = &features13;
+    info.pNext = &features12;
+    info.pEnabledFeatures = &enabled;
     info.queueCreateInfoCount = 1;
     info.pQueueCreateInfos = &queue;
     info.enabledExtensionCount = static_cast<uint32_t>(extensions.size());
@@ -220,6 +243,7 @@ int32_t RCreateRenderer(int32_t outputIndex)
         return Fail("Failed to create device.\n", -1);
     }
     vk.m_Physical = chosen;
+    vk.m_PartiallyBound = features12.descriptorBindingPartiallyBound == VK_TRUE;
     vk.m_QueueFamily = family;
     vkGetDeviceQueue(vk.m_Device, family, 0, &vk.m_Queue);
     vkGetPhysicalDeviceMemoryProperties(chosen, &vk.m_MemoryProperties);
@@ -244,6 +268,7 @@ int32_t RCreateRenderer(int32_t outputIndex)
     SRenderContext& context = ImmediateContext();
     ReturnCommandList(context.m_List);
     context.m_List = nullptr;
+    CreateDrawingObjects();
     return 1;
 }
 

@@ -79,9 +79,23 @@ bool CreateImage(RVkImage& image, uint32_t width, uint32_t height, VkFormat form
     return true;
 }
 
+void RResourceView::Release()
+{
+    if (m_View != VK_NULL_HANDLE && Vk().m_Device != VK_NULL_HANDLE)
+        vkDestroyImageView(Vk().m_Device, m_View, nullptr);
+    delete this;
+}
+
 void DestroyImage(RVkImage& image)
 {
     VkDevice device = Vk().m_Device;
+    if (image.m_Parent != nullptr) {
+        if (device != VK_NULL_HANDLE && image.m_View != VK_NULL_HANDLE)
+            vkDestroyImageView(device, image.m_View, nullptr);
+        image.m_View = VK_NULL_HANDLE;
+        image.m_Image = VK_NULL_HANDLE;
+        return;
+    }
     if (device != VK_NULL_HANDLE) {
         if (image.m_View != VK_NULL_HANDLE)
             vkDestroyImageView(device, image.m_View, nullptr);
@@ -97,8 +111,9 @@ void DestroyImage(RVkImage& image)
     image.m_Width = image.m_Height = 0;
 }
 
-void TransitionImage(VkCommandBuffer commands, RVkImage& image, VkImageLayout layout)
+void TransitionImage(VkCommandBuffer commands, RVkImage& view, VkImageLayout layout)
 {
+    RVkImage& image = LayoutOwner(view);
     if (image.m_Layout == layout)
         return;
     VkImageMemoryBarrier2 barrier{};
@@ -112,7 +127,7 @@ void TransitionImage(VkCommandBuffer commands, RVkImage& image, VkImageLayout la
     barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
     barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
     barrier.image = image.m_Image;
-    barrier.subresourceRange = {image.m_Aspect, 0, 1, 0, 1};
+    barrier.subresourceRange = {image.m_Aspect, 0, image.m_Levels, 0, image.m_Layers};
     VkDependencyInfo dependency{};
     dependency.sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO;
     dependency.imageMemoryBarrierCount = 1;
@@ -121,14 +136,30 @@ void TransitionImage(VkCommandBuffer commands, RVkImage& image, VkImageLayout la
     image.m_Layout = layout;
 }
 
+void FullBarrier(VkCommandBuffer commands)
+{
+    VkMemoryBarrier2 barrier{};
+    barrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER_2;
+    barrier.srcStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
+    barrier.srcAccessMask = VK_ACCESS_2_MEMORY_READ_BIT | VK_ACCESS_2_MEMORY_WRITE_BIT;
+    barrier.dstStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
+    barrier.dstAccessMask = VK_ACCESS_2_MEMORY_READ_BIT | VK_ACCESS_2_MEMORY_WRITE_BIT;
+    VkDependencyInfo dependency{};
+    dependency.sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO;
+    dependency.memoryBarrierCount = 1;
+    dependency.pMemoryBarriers = &barrier;
+    vkCmdPipelineBarrier2(commands, &dependency);
+}
+
 bool CreateBuffer(RVkBuffer& buffer, uint64_t size, VkBufferUsageFlags usage, bool hostVisible)
 {
     SVkDevice& vk = Vk();
     VkBufferCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
     info.size = size;
-    // Buffer-update commands may target any buffer: each can be a copy target.
-    info.usage = usage | VK_BUFFER_USAGE_TRANSFER_DST_BIT;
+    // Buffer-update commands may target any buffer, and any may be copied
+    // out for a read-back: each can be a copy target and source.
+    info.usage = usage | VK_BUFFER_USAGE_TRANSFER_DST_BIT | VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
     info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
     if (vkCreateBuffer(vk.m_Device, &info, nullptr, &buffer.m_Buffer) != VK_SUCCESS) {
         buffer.m_Buffer = VK_NULL_HANDLE;
@@ -182,6 +213,10 @@ void DestroyShaderBuffer(RShaderBuffer* buffer)
         if (buffer->m_AccessView != VK_NULL_HANDLE)
             vkDestroyBufferView(device, buffer->m_AccessView, nullptr);
     }
+    if (buffer->m_ShaderView != nullptr)
+        buffer->m_ShaderView->Release();
+    if (buffer->m_UnorderedView != nullptr)
+        buffer->m_UnorderedView->Release();
     DestroyBuffer(buffer->m_Buffer);
     delete buffer;
 }

@@ -29,6 +29,32 @@ struct RVkImage : RDeviceObject
     uint32_t m_Width = 0;
     uint32_t m_Height = 0;
     uint32_t m_TextureFormat = 255; ///< ETextureFormat id of m_Format
+    uint32_t m_Levels = 1;          ///< mip levels and layers its layout covers
+    uint32_t m_Layers = 1;
+    /// Another view of a parent's image (an sRGB or read-only view): it owns
+    /// only its view; the layout lives in the parent.
+    RVkImage* m_Parent = nullptr;
+
+    void Release() override;
+};
+
+/// The image whose layout a view's commands change.
+inline RVkImage& LayoutOwner(RVkImage& image)
+{
+    return image.m_Parent != nullptr ? *image.m_Parent : image;
+}
+
+struct RVkBuffer;
+
+/// A view that shaders read or write: an image view over some levels, or a
+/// whole buffer (structured or typed shader buffers).
+struct RResourceView : RDeviceObject
+{
+    VkImageView m_View = VK_NULL_HANDLE;
+    RVkImage* m_Image = nullptr;       ///< image whose layout the view reads in
+    VkImageAspectFlags m_Aspect = 0;
+    RVkBuffer* m_Buffer = nullptr;     ///< set for buffer views
+    bool m_Storage = false;            ///< an unordered-access view
 
     void Release() override;
 };
@@ -50,6 +76,9 @@ struct RVkBuffer
     bool m_HostVisible = false;
 };
 
+/// A barrier between everything before it on the queue and everything after.
+void FullBarrier(VkCommandBuffer commands);
+
 bool CreateBuffer(RVkBuffer& buffer, uint64_t size, VkBufferUsageFlags usage, bool hostVisible);
 void DestroyBuffer(RVkBuffer& buffer);
 
@@ -70,6 +99,8 @@ struct RShaderBuffer
     rdx::RVkBuffer m_Buffer;
     VkBufferView m_ResourceView = VK_NULL_HANDLE;
     VkBufferView m_AccessView = VK_NULL_HANDLE;
+    rdx::RResourceView* m_ShaderView = nullptr; ///< what resource slots bind
+    rdx::RResourceView* m_UnorderedView = nullptr;
 };
 
 namespace rdx {

@@ -11,22 +11,6 @@ namespace rdx {
 namespace {
 void* s_EngineCallback = nullptr;
 
-/// Vulkan format of the ids this back end creates back buffers and targets with.
-VkFormat TextureFormatToVk(uint32_t format)
-{
-    switch (format) {
-    case 0: case 1: case 2: case 3: case 6: case 7: return VK_FORMAT_R8G8B8A8_UNORM;
-    case 62: case 63: return VK_FORMAT_R8G8B8A8_SRGB;
-    case 8: return VK_FORMAT_R5G6B5_UNORM_PACK16;
-    case 10: case 9: return VK_FORMAT_A1R5G5B5_UNORM_PACK16;
-    case 54: case 64: case 65: return VK_FORMAT_A2B10G10R10_UNORM_PACK32;
-    case 36: return VK_FORMAT_D16_UNORM;
-    case 37: case 38: return VK_FORMAT_D24_UNORM_S8_UINT;
-    case 39: return VK_FORMAT_D32_SFLOAT;
-    case 101: return VK_FORMAT_D32_SFLOAT_S8_UINT;
-    default: return VK_FORMAT_UNDEFINED;
-    }
-}
 } // namespace
 
 int32_t RInitialize(uint32_t)
@@ -44,22 +28,6 @@ void RSetFrontBufferFormat(uint32_t format)
     if (format >= 62 && format <= 65)
         LOG_FUNC(Log::ELevel::DEBG, "Renderer", "SRendererAPI::RSetFrontBufferFormat",
                  "PC: Backbuffer is sRGB (if supported)\n");
-}
-
-bool RCheckFormatSupport(uint32_t format, uint32_t, uint32_t use)
-{
-    if (!HasDevice() || use > 2)
-        return false;
-    const VkFormat vkFormat = TextureFormatToVk(format);
-    if (vkFormat == VK_FORMAT_UNDEFINED)
-        return false;
-    VkImageFormatProperties props{};
-    const VkImageType type = use == 2 ? VK_IMAGE_TYPE_3D : VK_IMAGE_TYPE_2D;
-    const VkImageCreateFlags flags = use == 1 ? VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT : 0;
-    const uint32_t arrayLayers = use == 1 ? 6 : 1;
-    const VkResult result = vkGetPhysicalDeviceImageFormatProperties(
-        Vk().m_Physical, vkFormat, type, VK_IMAGE_TILING_OPTIMAL, VK_IMAGE_USAGE_SAMPLED_BIT, flags, &props);
-    return result == VK_SUCCESS && props.maxArrayLayers >= arrayLayers;
 }
 
 uint32_t RGetApiVersion()

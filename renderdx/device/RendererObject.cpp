@@ -2,6 +2,7 @@
 #include "device/DeviceInfo.h"
 #include "device/ProfilerMarkers.h"
 #include "device/Slots.h"
+#include "context/Pipelines.h"
 #include "device/VkDevice.h"
 #include "frame/FrameQueue.h"
 #include "frame/RenderContext.h"
@@ -108,102 +109,107 @@ SRendererAPIOps MakeOps()
     RDX_NOTHING(ops, RReserved157);
     RDX_NOTHING(ops, RReserved158);
 
-    // Buffers, states, shaders, textures, render targets, render contexts,
-    // streaming and vendor effects come with the drawing code; until then
-    // creation answers null (failure) and the rest does nothing.
-    RDX_NOTHING(ops, RCreateRasterizerState);
-    RDX_NOTHING(ops, RReleaseRasterizerState);
-    RDX_NOTHING(ops, RCreateDepthStencilState);
-    RDX_NOTHING(ops, RReleaseDepthStencilState);
-    RDX_NOTHING(ops, RCreateBlendState);
-    RDX_NOTHING(ops, RReleaseBlendState);
-    RDX_NOTHING(ops, RCreateSamplerState);
-    RDX_NOTHING(ops, RReleaseSamplerState);
-    RDX_NOTHING(ops, RCreateVertexBuffer);
-    RDX_NOTHING(ops, RReleaseVertexBuffer);
-    RDX_NOTHING(ops, RCreateStaticVertexBuffer);
-    RDX_NOTHING(ops, RReleaseStaticVertexBuffer);
-    RDX_NOTHING(ops, RLockVertexBuffer);
-    RDX_NOTHING(ops, RUnlockVertexBuffer);
-    RDX_NOTHING(ops, RCreateIndexBuffer);
-    RDX_NOTHING(ops, RReleaseIndexBuffer);
-    RDX_NOTHING(ops, RCreateStaticIndexBuffer);
-    RDX_NOTHING(ops, RReleaseStaticIndexBuffer);
-    RDX_NOTHING(ops, RLockIndexBuffer);
-    RDX_NOTHING(ops, RUnlockIndexBuffer);
-    RDX_NOTHING(ops, RCreateVertexLayout);
-    RDX_NOTHING(ops, RReleaseVertexLayout);
-    RDX_NOTHING(ops, RCreateInstanceBuffer);
-    RDX_NOTHING(ops, RReleaseInstanceBuffer);
-    RDX_NOTHING(ops, RLockInstanceBuffer);
-    RDX_NOTHING(ops, RUnlockInstanceBuffer);
-    RDX_NOTHING(ops, RCreateShaderBuffer);
-    RDX_NOTHING(ops, RReleaseShaderBuffer);
-    RDX_NOTHING(ops, RCreateShader);
-    RDX_NOTHING(ops, RReleaseShader);
-    RDX_NOTHING(ops, RCreateTexture2D);
-    RDX_NOTHING(ops, RReleaseTexture2D);
-    RDX_NOTHING(ops, RUpdateTexture2D);
-    RDX_NOTHING(ops, RCreateTextureCube);
-    RDX_NOTHING(ops, RReleaseTextureCube);
-    RDX_NOTHING(ops, RUpdateTextureCube);
-    RDX_NOTHING(ops, RCreateTexture3D);
-    RDX_NOTHING(ops, RReleaseTexture3D);
-    RDX_NOTHING(ops, RUpdateTexture3D);
-    RDX_NOTHING(ops, RGetTexture2DLevelDesc);
-    RDX_NOTHING(ops, RGetTextureCubeLevelDesc);
-    RDX_NOTHING(ops, RGetTexture3DLevelDesc);
-    RDX_NOTHING(ops, RCreateRenderTarget);
-    RDX_NOTHING(ops, RSetRenderTarget);
-    RDX_NOTHING(ops, RReleaseRenderTarget);
-    RDX_NOTHING(ops, RGetSurfaceSize);
-    RDX_NOTHING(ops, RGetSurfaceLevelSize);
+    ops.RCreateRasterizerState = &RCreateRasterizerState;
+    ops.RReleaseRasterizerState = &RReleaseState;
+    ops.RCreateDepthStencilState = &RCreateDepthStencilState;
+    ops.RReleaseDepthStencilState = &RReleaseState;
+    ops.RCreateBlendState = &RCreateBlendState;
+    ops.RReleaseBlendState = &RReleaseState;
+    ops.RCreateSamplerState = &RCreateSamplerState;
+    ops.RReleaseSamplerState = &RReleaseSamplerState;
+    ops.RSetSamplerMipBias = &RSetSamplerMipBias;
+    ops.RSetSamplerMipRange = &RSetSamplerMipRange;
+
+    ops.RCreateVertexBuffer = &RCreateVertexBuffer;
+    ops.RReleaseVertexBuffer = &RReleaseGeometryBuffer;
+    ops.RCreateStaticVertexBuffer = &RCreateStaticVertexBuffer;
+    ops.RReleaseStaticVertexBuffer = &RReleaseGeometryBuffer;
+    ops.RLockVertexBuffer = &RLockGeometryBuffer;
+    ops.RUnlockVertexBuffer = &RUnlockGeometryBuffer;
+    ops.RCreateIndexBuffer = &RCreateIndexBuffer;
+    ops.RReleaseIndexBuffer = &RReleaseGeometryBuffer;
+    ops.RCreateStaticIndexBuffer = &RCreateStaticIndexBuffer;
+    ops.RReleaseStaticIndexBuffer = &RReleaseGeometryBuffer;
+    ops.RLockIndexBuffer = &RLockGeometryBuffer;
+    ops.RUnlockIndexBuffer = &RUnlockGeometryBuffer;
+    ops.RCreateInstanceBuffer = &RCreateInstanceBuffer;
+    ops.RReleaseInstanceBuffer = &RReleaseGeometryBuffer;
+    ops.RLockInstanceBuffer = &RLockInstanceBuffer;
+    ops.RUnlockInstanceBuffer = &RUnlockGeometryBuffer;
+    ops.RCreateShaderBuffer = &RCreateShaderBuffer;
+    ops.RReleaseShaderBuffer = &RReleaseShaderBuffer;
+
+    ops.RCreateVertexLayout = &RCreateVertexLayout;
+    ops.RReleaseVertexLayout = &RReleaseVertexLayout;
+    ops.RCreateShader = &RCreateShader;
+    ops.RReleaseShader = &RReleaseShader;
+
+    ops.RCreateTexture2D = &RCreateTexture2D;
+    ops.RReleaseTexture2D = &RReleaseTexture;
+    ops.RUpdateTexture2D = &RUpdateTexture2D;
+    ops.RCreateTextureCube = &RCreateTextureCube;
+    ops.RReleaseTextureCube = &RReleaseTexture;
+    ops.RUpdateTextureCube = &RUpdateTextureCube;
+    ops.RCreateTexture3D = &RCreateTexture3D;
+    ops.RReleaseTexture3D = &RReleaseTexture;
+    ops.RUpdateTexture3D = &RUpdateTexture3D;
+    ops.RGetTexture2DLevelDesc = &RGetTexture2DLevelDesc;
+    ops.RGetTextureCubeLevelDesc = &RGetTextureCubeLevelDesc;
+    ops.RGetTexture3DLevelDesc = &RGetTexture3DLevelDesc;
+    ops.RReadTexture2D = &RReadTexture2D;
+    ops.RGetSurfaceSize = &RGetSurfaceSize;
+    ops.RGetSurfaceLevelSize = &RGetSurfaceLevelSize;
+    ops.RGetFormatSupport = &RGetFormatSupport;
+
+    ops.RCreateRenderTarget = &RCreateRenderTarget;
+    ops.RSetRenderTarget = &RSetRenderTarget;
+    ops.RReleaseRenderTarget = &RReleaseRenderTarget;
+
+    ops.RCreateRenderContext = &RCreateRenderContext;
+    ops.RGetImmediateContext = &RGetImmediateContext;
+    ops.RDestroyRenderContext = &RDestroyRenderContext;
+    ops.RResetRenderContext = &RResetRenderContext;
+    ops.RCloseCommandList = &RCloseCommandList;
+    ops.RSubmitRenderContext = &RSubmitRenderContext;
+    ops.RSetRasterizerState = &RSetRasterizerState;
+    ops.RSetDepthStencilState = &RSetDepthStencilState;
+    ops.RSetBlendState = &RSetBlendState;
+    ops.RSetVertexBuffer = &RSetVertexBuffer;
+    ops.RClearVertexBuffer = &RClearVertexBuffer;
+    ops.RRestoreRenderTargets = &RRestoreRenderTargets;
+    ops.RSetViewport = &RSetViewport;
+    ops.RSetScissorRect = &RSetScissorRect;
+    ops.RSetShaderConstants = &RSetShaderConstants;
+    ops.RSetSharedConstants = &RSetSharedConstants;
+    ops.RSetTextureAndSampler = &RSetTextureAndSampler;
+    ops.RSetShaderBuffer = &RSetShaderBuffer;
+    ops.RClearShaderResource = &RClearShaderResource;
+    ops.RClearSampler = &RClearSampler;
+    ops.RCommitStageResources = &RCommitStageResources;
+    ops.RUnbindAllResources = &RUnbindAllResources;
+    ops.RGenerateMips = &RGenerateMips;
+    ops.RSetShaders = &RSetShaders;
+    ops.RSetRenderTargets = &RSetRenderTargets;
+    ops.RClear = &RClear;
+    ops.RDraw = &RDraw;
+    ops.RDrawIndexed = &RDrawIndexed;
+    ops.RDrawIndexedBatch = &RDrawIndexedBatch;
+    ops.RGetContextStats = &RGetContextStats;
+    ops.RResetContextStats = &RResetContextStats;
+    ops.RGetRenderTargetSize = &RGetRenderTargetSize;
+    ops.RSetComputeTarget = &RSetComputeTarget;
+    ops.RDispatch = &RDispatch;
+    ops.RResetTopology = &RResetTopology;
+
+    // Texture export, streaming and vendor effects belong to other parts of
+    // the back end; until they come, creation answers null and the rest does nothing.
     RDX_NOTHING(ops, RSaveTexture2D);
     RDX_NOTHING(ops, RSaveTexture3D);
     RDX_NOTHING(ops, RSaveTextureCube);
-    RDX_NOTHING(ops, RCreateRenderContext);
-    ops.RGetImmediateContext = []() -> SRenderContext* { return &ImmediateContext(); };
-    RDX_NOTHING(ops, RDestroyRenderContext);
-    RDX_NOTHING(ops, RResetRenderContext);
-    RDX_NOTHING(ops, RCloseCommandList);
-    RDX_NOTHING(ops, RSubmitRenderContext);
-    RDX_NOTHING(ops, RSetRasterizerState);
-    RDX_NOTHING(ops, RSetDepthStencilState);
-    RDX_NOTHING(ops, RSetBlendState);
-    RDX_NOTHING(ops, RSetVertexBuffer);
-    RDX_NOTHING(ops, RClearVertexBuffer);
-    RDX_NOTHING(ops, RRestoreRenderTargets);
-    RDX_NOTHING(ops, RSetViewport);
-    RDX_NOTHING(ops, RSetScissorRect);
-    RDX_NOTHING(ops, RSetShaderConstants);
-    RDX_NOTHING(ops, RSetSharedConstants);
-    RDX_NOTHING(ops, RSetTextureAndSampler);
-    RDX_NOTHING(ops, RSetShaderBuffer);
-    RDX_NOTHING(ops, RClearShaderResource);
-    RDX_NOTHING(ops, RClearSampler);
-    RDX_NOTHING(ops, RCommitStageResources);
-    RDX_NOTHING(ops, RUnbindAllResources);
-    RDX_NOTHING(ops, RGenerateMips);
-    RDX_NOTHING(ops, RSetShaders);
-    RDX_NOTHING(ops, RSetRenderTargets);
-    RDX_NOTHING(ops, RClear);
-    RDX_NOTHING(ops, RDraw);
-    RDX_NOTHING(ops, RDrawIndexed);
-    RDX_NOTHING(ops, RDrawIndexedBatch);
-    RDX_NOTHING(ops, RGetContextStats);
-    RDX_NOTHING(ops, RResetContextStats);
-    RDX_NOTHING(ops, RGetRenderTargetSize);
-    RDX_NOTHING(ops, RSetComputeTarget);
-    RDX_NOTHING(ops, RDispatch);
-    RDX_NOTHING(ops, RResetTopology);
-    RDX_NOTHING(ops, RGetFormatSupport);
     RDX_NOTHING(ops, RRegisterStreamedTexture);
     RDX_NOTHING(ops, RSetStreamingRequest);
     RDX_NOTHING(ops, RStreamingControl);
     RDX_NOTHING(ops, RRunVendorEffect);
-    RDX_NOTHING(ops, RSetSamplerMipBias);
-    RDX_NOTHING(ops, RSetSamplerMipRange);
-    RDX_NOTHING(ops, RReadTexture2D);
     return ops;
 }
 
@@ -240,7 +246,9 @@ void RShutdown()
     }
     DestroyWindowObjects();
     DestroyReadBackObjects();
+    DestroyDrawingObjects();
     DestroyQueueObjects();
+    DestroyPipelineObjects();
     SRenderContext& context = ImmediateContext();
     ReturnCommandList(context.m_List);
     context = SRenderContext{};

@@ -68,6 +68,12 @@ SVkDevice& Vk()
     return s_Device;
 }
 
+VkPhysicalDeviceFeatures& DeviceFeatures()
+{
+    static VkPhysicalDeviceFeatures s_Features{};
+    return s_Features;
+}
+
 std::recursive_mutex& DeviceLock()
 {
     static std::recursive_mutex s_Lock;

@@ -31,6 +31,7 @@ struct SVkDevice
     bool m_Validation = false;     ///< the validation layer is on
     bool m_SdlVideo = false;       ///< this module holds SDL's video subsystem
     bool m_Lost = false;           ///< the device reported VK_ERROR_DEVICE_LOST
+    bool m_PartiallyBound = false; ///< descriptors that shaders do not read may stay unwritten
     uint32_t m_FeatureLevel = 0;
     uint32_t m_OutputIndex = 0;    ///< the chosen output within its adapter
     int m_Display = -1;            ///< SDL display of the chosen output, -1 when none
@@ -38,6 +39,10 @@ struct SVkDevice
 
 /// The module's device objects; null handles until RCreateRenderer.
 SVkDevice& Vk();
+
+/// The optional device features that were enabled (anisotropy, geometry and
+/// tessellation stages, wire frames, dual-source blending).
+VkPhysicalDeviceFeatures& DeviceFeatures();
 
 /// True once RCreateRenderer made a device and until RShutdown.
 inline bool HasDevice()

@@ -2,6 +2,7 @@
 // releases and the frame submission.
 #include "frame/FrameQueue.h"
 
+#include "context/Pipelines.h"
 #include "device/VkDevice.h"
 #include "frame/RenderContext.h"
 #include "frame/Replay.h"
@@ -163,9 +164,11 @@ void ExecuteQueue(uint32_t index)
         SReplay replay;
         replay.m_Commands = queue.m_Commands;
         replay.m_QueueIndex = index;
+        BeginDrawReplay(replay);
         for (uint32_t i = 0; i < lists; ++i)
             if (queue.m_Lists[i] != nullptr)
                 ReplayCommandList(queue.m_Lists[i], replay);
+        EndDrawReplay(replay);
         vkEndCommandBuffer(queue.m_Commands);
 
         std::vector<VkSemaphore> waits;
@@ -231,6 +234,8 @@ void CloseImmediate(bool queueIt)
     } else {
         CommandListRewind(context.m_List);
     }
+    // Constant buffers follow the list: clean shadows, bindings at its start.
+    AttachCommandList(context, context.m_List);
     ForgetState(context);
 }
 

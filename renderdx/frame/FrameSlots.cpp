@@ -48,7 +48,7 @@ bool RPresent(const RRect*, const RRect*, RWindowHandle window, float)
         CommandWritePresent(context.m_List, window);
         CommandWriteEnd(context.m_List);
         QueueCommandList(context.m_List);
-        context.m_List = nullptr;
+        AttachCommandList(context, nullptr);
     }
     // A present that failed since the last one (lost surface or device, no
     // image in time) is reported here, so that the caller waits for a restore.

@@ -10,8 +10,12 @@ struct RCommandList;
 
 namespace rdx {
 struct RVkImage;
+struct RResourceView;
+struct RInputLayout;
 struct SRenderWindow;
+struct SConstantBufferSet;
 }
+struct RSamplerState;
 
 struct SRenderContext
 {
@@ -33,6 +37,18 @@ struct SRenderContext
     uint32_t m_StencilReference = 0;
     uint32_t m_ResourceCounts[6] = {};
     uint32_t m_Topology = 8;
+
+    // Resource tables, stage order pixel, vertex, geometry, hull, domain, compute.
+    rdx::RResourceView* m_Resources[6][16] = {};
+    RTexture* m_Sources[6][16] = {}; ///< textures the views came from (streaming reports)
+    RSamplerState* m_Samplers[6][16] = {};
+    uint32_t m_Stats[3] = {};
+    rdx::SConstantBufferSet* m_Constants = nullptr;
+    bool m_Immediate = false;
+    // Streaming request of the context.
+    bool m_StreamingPending = true;
+    uint8_t m_StreamingLevels = 0;
+    uint32_t m_StreamingValue = 0xFFFFFFFF;
 };
 
 namespace rdx {
@@ -45,5 +61,9 @@ SRenderContext& ImmediateContext();
 
 /// Sets every cached pipeline value to nothing bound and drops the current target set.
 void ForgetState(SRenderContext& context);
+
+/// Gives a context a list: also its constant buffers' list, with their
+/// bindings recorded at its start and their shadows clean.
+void AttachCommandList(SRenderContext& context, RCommandList* list);
 
 } // namespace rdx

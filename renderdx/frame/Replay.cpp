@@ -2,6 +2,7 @@
 // frame queue's command buffer.
 #include "frame/Replay.h"
 
+#include "context/Pipelines.h"
 #include "device/VkDevice.h"
 #include "frame/FrameQueue.h"
 #include "vfsys/Log.h"
@@ -25,6 +26,7 @@ void ClearColour(SReplay& replay, const uint8_t* c)
     RVkImage* image = Get<RVkImage*>(c, 8);
     if (image == nullptr || image->m_Image == VK_NULL_HANDLE)
         return;
+    EndRendering(replay);
     VkClearColorValue colour{};
     std::memcpy(colour.float32, c + 16, 16);
     TransitionImage(replay.m_Commands, *image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
@@ -51,6 +53,7 @@ void ClearDepth(SReplay& replay, const uint8_t* c)
         return;
     range.levelCount = 1;
     range.layerCount = 1;
+    EndRendering(replay);
     TransitionImage(replay.m_Commands, *image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
     vkCmdClearDepthStencilImage(replay.m_Commands, image->m_Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &value, 1,
                                 &range);
@@ -75,28 +78,20 @@ void UpdateBuffer(SReplay& replay, const uint8_t* c)
                  offset, count);
         return;
     }
-    VkMemoryBarrier2 barrier{};
-    barrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER_2;
-    barrier.srcStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
-    barrier.srcAccessMask = VK_ACCESS_2_MEMORY_READ_BIT | VK_ACCESS_2_MEMORY_WRITE_BIT;
-    barrier.dstStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
-    barrier.dstAccessMask = VK_ACCESS_2_MEMORY_READ_BIT | VK_ACCESS_2_MEMORY_WRITE_BIT;
-    VkDependencyInfo dependency{};
-    dependency.sType = VK_STRUCTURE_TYPE_DEPENDENCY_INFO;
-    dependency.memoryBarrierCount = 1;
-    dependency.pMemoryBarriers = &barrier;
-    vkCmdPipelineBarrier2(replay.m_Commands, &dependency);
+    EndRendering(replay);
+    FullBarrier(replay.m_Commands);
     for (uint32_t done = 0; done < count;) {
         const uint32_t piece = std::min<uint32_t>(count - done, 65536);
         vkCmdUpdateBuffer(replay.m_Commands, buffer->m_Buffer.m_Buffer, offset + done, piece, c + 32 + done);
         done += piece;
     }
-    vkCmdPipelineBarrier2(replay.m_Commands, &dependency);
+    FullBarrier(replay.m_Commands);
 }
 
 void SetRenderTargets(SReplay& replay, const uint8_t* c)
 {
     const uint32_t count = std::min<uint32_t>(Get<uint32_t>(c, 8), 8);
+    TargetsChanged(replay);
     replay.m_DepthTarget = Get<RVkImage*>(c, 16);
     replay.m_TargetCount = count;
     for (uint32_t i = 0; i < count; ++i)
@@ -105,6 +100,7 @@ void SetRenderTargets(SReplay& replay, const uint8_t* c)
 
 void Present(SReplay& replay, const uint8_t* c)
 {
+    ClearDrawState(replay);
     RWindowHandle window = Get<RWindowHandle>(c, 8);
     SSwapTarget* target = nullptr;
     if (window == nullptr) {

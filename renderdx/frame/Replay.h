@@ -9,6 +9,8 @@
 
 namespace rdx {
 
+struct SDrawState;
+
 struct SReplay
 {
     VkCommandBuffer m_Commands = VK_NULL_HANDLE;
@@ -20,6 +22,7 @@ struct SReplay
     VkRect2D m_Scissor{};
     std::vector<SPendingPresent> m_Presents;
     std::vector<SSwapTarget*> m_Presented; ///< targets presented in this submission
+    SDrawState* m_Draw = nullptr;          ///< drawing state, while the lists are translated
 };
 
 /// Runs one command of an opcode that this file does not translate itself;

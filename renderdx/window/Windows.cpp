@@ -345,6 +345,7 @@ bool RBeginFrame(RWindowHandle window)
         CommandListRewind(context.m_List);
     if (context.m_List == nullptr)
         return false;
+    AttachCommandList(context, context.m_List);
 
     SSwapTarget* main = w.m_Main;
     if (window == nullptr) {

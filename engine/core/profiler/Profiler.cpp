@@ -102,6 +102,26 @@ SProfileView::~SProfileView()
     delete[] m_GroupName;
 }
 
+float ProfileTicksPerMs()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const float s_PerMs = [] {
+        // About 5 ms of counting against the steady clock.
+        const auto t0 = std::chrono::steady_clock::now();
+        const int64_t c0 = ProfileTicks();
+        auto t1 = t0;
+        while (t1 - t0 < std::chrono::milliseconds(5))
+            t1 = std::chrono::steady_clock::now();
+        const int64_t c1 = ProfileTicks();
+        const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        return ms > 0.0 && c1 > c0 ? float(double(c1 - c0) / ms) : 1.0e6f;
+    }();
+    return s_PerMs;
+#else
+    return 1.0e6f;
+#endif
+}
+
 CProfiler* GetProfiler()
 {
     return g_Profiler.load(std::memory_order_acquire);
@@ -112,7 +132,7 @@ void SetProfiler(CProfiler* profiler)
     g_Profiler.store(profiler, std::memory_order_release);
 }
 
-CProfiler::CProfiler() : m_TicksPerMs(1.0e6f), m_Clock(&SystemMilliseconds)
+CProfiler::CProfiler() : m_TicksPerMs(ProfileTicksPerMs()), m_Clock(&SystemMilliseconds)
 {
     m_Period.Reset();
     m_GraphScale.Reset();

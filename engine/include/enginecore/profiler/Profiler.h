@@ -74,12 +74,21 @@ enum TYPE : int32_t {
 };
 } // namespace EProfileDisplay
 
-/// Profiler ticks: steady-clock nanoseconds.
+/// Profiler ticks: the processor's time-stamp counter where there is one
+/// (a few nanoseconds to read, where the steady clock takes tens), else
+/// steady-clock nanoseconds.
 inline int64_t ProfileTicks()
 {
+#if defined(__x86_64__) || defined(__i386__)
+    return int64_t(__builtin_ia32_rdtsc());
+#else
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+#endif
 }
+
+/// Profiler ticks per millisecond (measured once against the steady clock).
+ENGINE_API float ProfileTicksPerMs();
 
 struct ENGINE_API SProfileSample {
     static constexpr int64_t NONE = std::numeric_limits<int64_t>::max();

@@ -16,7 +16,6 @@ uint32_t TestClock()
     return g_Now;
 }
 
-constexpr float T = 1.0e6f; // ticks per millisecond
 
 } // namespace
 
@@ -105,6 +104,7 @@ TEST_F(ProfilerTest, PeriodsRollOverByWholePeriodLengths)
 
 TEST_F(ProfilerTest, DisplayTexts)
 {
+    const double T = m_Profiler->GetTicksPerMs();
     SProfileSample s;
     s.m_FrameSum = int64_t(2.5 * T);
     s.m_LastPeriodTotal = int64_t(500 * T); // the whole 0.5 s period

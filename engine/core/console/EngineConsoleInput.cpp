@@ -236,25 +236,21 @@ void CEngineConsole::EditLine(const SConsoleKey& key)
         HideHints();
         return;
     case EScan::UP:
-        if (m_HintList != nullptr && !m_HintList->IsHidden()) {
-            const int32_t count = int32_t(m_HintList->GetItemCount());
-            if (count > 0)
-                m_HintList->SetSelected(m_HintList->GetSelected() <= 0 ? count - 1 : m_HintList->GetSelected() - 1);
+    case EScan::DOWN: {
+        const bool up = key.m_ScanCode == EScan::UP;
+        if (m_HintList == nullptr || m_HintList->IsHidden()) {
+            if (up)
+                HistoryBack();
+            else
+                HistoryForward();
+            return;
         }
-        else {
-            HistoryBack();
-        }
+        // The highlight wraps round at either end.
+        const int32_t count = int32_t(m_HintList->GetItemCount());
+        if (count > 0)
+            m_HintList->SetSelected((m_HintList->GetSelected() + (up ? count - 1 : 1)) % count);
         return;
-    case EScan::DOWN:
-        if (m_HintList != nullptr && !m_HintList->IsHidden()) {
-            const int32_t count = int32_t(m_HintList->GetItemCount());
-            if (count > 0)
-                m_HintList->SetSelected(m_HintList->GetSelected() >= count - 1 ? 0 : m_HintList->GetSelected() + 1);
-        }
-        else {
-            HistoryForward();
-        }
-        return;
+    }
     case EScan::PAGE_UP:
     case EScan::PAGE_DOWN: {
         std::lock_guard<std::recursive_mutex> lock(m_StatisticsLock);

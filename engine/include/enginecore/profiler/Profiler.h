@@ -1,14 +1,14 @@
 #pragma once
-// Named time samples shown on the console's statistics pages. Subsystems
-// create samples by name (reference counted) and measure with Begin/End;
-// once per rendered frame the profiler closes the frame's sums, rolls the
-// period ("prof_period" seconds) over and writes each sample's text (this
-// frame, averages, minima, maxima, share of the period) into its display
-// variable. A view shows a sample a second time in another group.
+// Named time samples for the console's statistics pages. Subsystems create
+// them by name (reference counted) and measure with Begin/End. Each rendered
+// frame ends with Update: frame sums are closed, a new period starts every
+// "prof_period" seconds, and every sample's display variable gets a short
+// text of its chosen kind (frame time, averages, extremes, share). A view
+// shows one sample again in a second group.
 //
-// Locks: the statistics lock of the console guards the sample and view
-// lists and is always taken before a sample's spin lock; a sample's counters
-// are guarded by its spin lock only.
+// Locks: the console's statistics lock covers the lists of samples and
+// views and comes first; each sample's own spin lock then covers its
+// counts, so a measurement never waits for the statistics lock.
 #include "enginecore/Export.h"
 #include "enginecore/console/Variable.h"
 #include "enginecore/console/VariableGroup.h"

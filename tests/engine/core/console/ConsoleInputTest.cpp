@@ -149,6 +149,11 @@ TEST_F(ConsoleInputTest, HintsRankNamesAndEnterAcceptsTheHighlightedOne)
     ASSERT_FALSE(hints->IsHidden());
     ASSERT_GE(hints->GetItemCount(), 1u);
     EXPECT_EQ(std::string(hints->GetItemText(0).c_str()), "frameTime"); // both words' first letters
+    const int32_t count = int32_t(hints->GetItemCount());
+    Key(UP); // from the first to the last
+    EXPECT_EQ(hints->GetSelected(), count - 1);
+    Key(DOWN); // and round again
+    EXPECT_EQ(hints->GetSelected(), 0);
     Key(ENTER);
     EXPECT_EQ(Line(), "frameTime ");
     EXPECT_TRUE(m_Console->GetHistory().empty()); // nothing executed

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -107,7 +108,7 @@ TEST_F(ProfilerTest, DisplayTexts)
     const double T = m_Profiler->GetTicksPerMs();
     SProfileSample s;
     s.m_FrameSum = int64_t(2.5 * T);
-    s.m_LastPeriodTotal = int64_t(500 * T); // the whole 0.5 s period
+    s.m_LastPeriodTotal = int64_t(std::ceil(500 * T)); // the whole 0.5 s period
     s.m_PeriodTotal = int64_t(100 * T);
     s.m_LastPeriodFrames = 30;
     s.m_Frames = 10;

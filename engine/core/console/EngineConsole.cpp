@@ -4,6 +4,7 @@
 
 #include "enginecore/console/Variable.h"
 #include "enginecore/console/VariableGroup.h"
+#include "enginecore/console/FloatingList.h"
 
 #include "ConsoleText.h"
 
@@ -115,6 +116,7 @@ CEngineConsole::CEngineConsole()
 CEngineConsole::~CEngineConsole()
 {
     Shutdown();
+    FreeHistory();
     if (GetEngineConsole() == this)
         SetEngineConsole(nullptr);
 }
@@ -131,6 +133,8 @@ void CEngineConsole::Shutdown()
         m_CurrentGroup = nullptr;
     }
     FreeCommands();
+    delete m_HintList;
+    m_HintList = nullptr;
 }
 
 void CEngineConsole::FreeCommands()

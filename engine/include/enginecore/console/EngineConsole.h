@@ -6,16 +6,23 @@
 // There is one console per process, from library start-up to unload: created by the
 // engine's registration (EngineRegisterAll) and published through
 // GetEngineConsole(); every variable and group operation works on that one
-// and answers as "nothing listed" while there is none. Its input line,
-// history, panels and drawing join this class when they are built.
+// and answers as "nothing listed" while there is none.
+//
+// While open, the console edits an input line from queued keys (history,
+// hints of matching names, the clipboard), selects debug panels (F1, F2) and
+// passes keys to the active one. It opens and closes with the keyboard's
+// console key (scan code 41). Its files live under "out/" of the write
+// folder: the history, the display settings and the recorded commands.
 //
 // Threads: ExecuteLine, command registration and the group functions may be
 // called from any thread; the lists they change are guarded by the
-// statistics lock (recursive, as a critical section is).
+// statistics lock (recursive, as a critical section is). Keys, the line,
+// the history and the panels belong to the main thread (the frame's update).
 #include "enginecore/Export.h"
 
 #include "ksl/pair.h"
 #include "ksl/set.h"
+#include "ksl/string.h"
 #include "ksl/vector.h"
 
 #include <atomic>
@@ -26,6 +33,34 @@
 
 class IVariable;
 class CVariableGroup;
+class CEngineConsolePanel;
+class CEngineGuiFloatingList;
+
+/// One key as the keyboard reports it: set-1 scan code (extended keys +
+/// 128), the ASCII character it produces (or 0), down or up.
+struct SConsoleKey {
+    uint32_t m_ScanCode = 0;
+    uint8_t m_Character = 0;
+    uint8_t m_Pressed = 0;
+};
+
+/// A named list of console lines from the recorded-commands file.
+struct SRecordedCommand {
+    using ksl_relocatable = void;
+    ksl::string m_Name;
+    ksl::vector<ksl::string> m_Lines{EMem::ENGINE};
+};
+
+/// The display settings and the sound monitor's options of the settings file.
+struct SConsoleSettings {
+    int32_t m_Display[5] = {0, 2, 2, 10, 1};
+    int32_t m_SoundOptions[2] = {0, 0};
+    int32_t m_SoundShownMask = 5271;
+    ksl::string m_SoundTexts[3];
+};
+
+/// Gives the clipboard's text, or false when it offers none.
+typedef bool (*ConsoleClipboardReader)(ksl::string& text);
 
 /// One parameter of a command, or one argument handed to its handler.
 struct SConsoleParam {
@@ -78,8 +113,83 @@ public:
     /// neither exists. `out` holds at least `capacity` bytes.
     void GetUsage(const char* name, char* out, uint32_t capacity) const;
 
-    /// Destroys every group and frees the command table (game shut-down).
+    /// Destroys every group, frees the command table and the hint list
+    /// (game shut-down).
     void Shutdown();
+
+    static constexpr int32_t LINE_CAPACITY = 256;
+    static constexpr uint32_t SCAN_CONSOLE_KEY = 41;
+
+    /// Needs the renderer's debug font; without one nothing happens. Reads
+    /// the three files and creates the hint list.
+    void Initialize();
+    bool IsInitialized() const { return m_Initialized; }
+
+    /// Queues a key for ProcessKeys; returns its index in the queue.
+    uint32_t PushKey(uint32_t scanCode, uint8_t character, bool pressed);
+    /// Handles every queued key in order and empties the queue.
+    void ProcessKeys();
+    /// Handles one key at once.
+    void HandleKeyDirect(uint32_t scanCode, uint8_t character, bool pressed);
+    void Open();
+    /// Closes an open console: the active panel is deactivated but stays
+    /// selected, and the profiler's open measurements are forgotten.
+    void Close();
+    bool IsClosed() const { return m_Closed; }
+    void SetSystemConsoleFlag(bool on) { m_SystemConsole = on; }
+    bool GetSystemConsoleFlag() const { return m_SystemConsole; }
+
+    /// Panels: registration order, one active.
+    void RegisterPanel(CEngineConsolePanel* panel);
+    void UnregisterPanel(CEngineConsolePanel* panel);
+    void SelectPanel(int32_t index);
+    void SelectPanelByName(const char* name);
+    CEngineConsolePanel* GetActivePanel() const { return m_ActivePanel; }
+    const ksl::vector<CEngineConsolePanel*>& GetPanels() const { return m_Panels; }
+    void SetPendingPanelVisibility(uint8_t value) { m_PendingPanelVisibility = value; }
+    void ApplyPendingPanelVisibility();
+    bool IsPanelHidden() const { return m_PanelHidden; }
+    /// Re-lays out the active panel at scale 1 (the frame, while open).
+    void UpdatePanel();
+    /// The render hook: pass kind 3 draws the active panel, 4 the hint list.
+    int32_t SetupDynRendering(int32_t passKind);
+
+    int32_t GetTextRows() const { return m_TextRows; }
+    /// Rows of the text area; its height follows the debug font.
+    void SetTextRows(int32_t rows);
+    float GetTextAreaHeight() const { return m_TextAreaHeight; }
+
+    /// Names of every variable of every group, then of every command, whose
+    /// first `length` characters equal `prefix` ignoring case.
+    void CollectNames(const char* prefix, uint32_t length, ksl::vector<const char*>& out);
+    /// Names matching a typed line, best first, with their match costs.
+    void RankNames(const char* line, ksl::vector<ksl::pair<const char*, float>>& out);
+    /// The match cost of a pattern (lower case, no underscores) against a
+    /// name; `wordKey` receives the name's last word number minus the words
+    /// used plus 1. Negative for a name without letters.
+    static float MatchCost(const char* pattern, const char* name, int32_t& wordKey);
+
+    const char* GetLine() const { return m_Line; }
+    int32_t GetLineLength() const { return m_LineLength; }
+    int32_t GetCursor() const { return m_Cursor; }
+    /// Replaces the input line (cut at 255 characters).
+    void SetLine(const char* text);
+    const ksl::vector<char*>& GetHistory() const { return m_History; }
+    int32_t GetHistoryPosition() const { return m_HistoryPosition; }
+    CEngineGuiFloatingList* GetHintList() const { return m_HintList; }
+    void SetClipboardReader(ConsoleClipboardReader reader) { m_Clipboard = reader; }
+
+    /// The files, by virtual name (absent: defaults, nothing reported).
+    void ReadHistory(const char* name);
+    void ReadSettings(const char* name);
+    void ReadRecordedCommands(const char* name);
+    /// Writes through a temporary file renamed over the old one.
+    bool SaveSettings(const char* name) const;
+    bool SaveRecordedCommands(const char* name) const;
+    const SConsoleSettings& GetSettings() const { return m_Settings; }
+    const ksl::vector<SRecordedCommand>& GetRecordedCommands() const { return m_Recorded; }
+    /// Typed lines are appended to this command while set.
+    void SetRecordingTarget(SRecordedCommand* target) { m_RecordingTarget = target; }
 
     /// While frozen, variables keep their values and statistics stand still.
     bool IsFrozen() const { return m_Frozen.load(std::memory_order_acquire); }
@@ -113,6 +223,18 @@ public:
     IVariable* LookUpVariable(const char* name) const;
 
 private:
+    void HandleKey(const SConsoleKey& key);
+    void EditLine(const SConsoleKey& key);
+    void AddHistory();
+    void HistoryBack();
+    void HistoryForward();
+    void UpdateHints();
+    bool AcceptHint();
+    void HideHints();
+    void ReanchorHints();
+    void Paste();
+    void SelectNeighbourPanel(int32_t step);
+    void FreeHistory();
     void ExecuteCommand(const SConsoleCommand& command, char** tokens, uint32_t tokenCount, bool& result);
     void FreeCommands();
 
@@ -126,7 +248,39 @@ private:
     int32_t m_NextGroupId = 1;
     ConsoleTraceHook m_TraceHook = nullptr;
     std::recursive_mutex m_StatisticsLock;
+
+    bool m_SavedPanelHidden = true;
+    bool m_PanelHidden = true;
+    bool m_SystemConsole = false;
+    uint8_t m_PendingPanelVisibility = 255;
+    bool m_Initialized = false;
+    bool m_Closed = true;
+    ksl::vector<SConsoleKey> m_Keys{EMem::ENGINE};
+    char m_Line[LINE_CAPACITY] = {};
+    int32_t m_LineLength = 0;
+    int32_t m_Cursor = 0;
+    int32_t m_TextRows = 18;
+    float m_TextAreaHeight = 0.0f;
+    int32_t m_LastKey = -1;
+    uint8_t m_LastCharacter = 0;
+    bool m_Ctrl = false;
+    bool m_Alt = false; ///< stands in for the system's Alt state
+    ksl::vector<char*> m_History{EMem::ENGINE};
+    int32_t m_HistoryPosition = 0;
+    ksl::string m_SavedLine;
+    ksl::vector<SRecordedCommand> m_Recorded{EMem::ENGINE};
+    ksl::string m_RecordedPath;
+    SRecordedCommand* m_RecordingTarget = nullptr;
+    int32_t m_HintMode = 1;
+    SConsoleSettings m_Settings;
+    ksl::vector<CEngineConsolePanel*> m_Panels{EMem::ENGINE};
+    CEngineConsolePanel* m_ActivePanel = nullptr;
+    CEngineGuiFloatingList* m_HintList = nullptr;
+    ConsoleClipboardReader m_Clipboard = nullptr;
 };
+
+/// The clipboard through SDL (its video subsystem must be up).
+ENGINE_API bool ConsoleClipboardFromSdl(ksl::string& text);
 
 /// The engine's console; null before EngineRegisterAll and after shut-down.
 ENGINE_API CEngineConsole* GetEngineConsole();

@@ -183,23 +183,26 @@ void CRLRPlatformPC::OnBeforeRelease(CResourceDataPack* pack)
     ForEachResource(pack, 248, [&](const RDPLogicalResource* l) { UnregisterTinyObjectsResource(pack, l); });
     std::vector<CCompactMesh*> meshes;
     std::vector<CTexture*> textures;
-    RGeometryBuffer* sharedVertex = nullptr;
-    RGeometryBuffer* sharedIndex = nullptr;
-    uint32_t sharedVertexSize = 0;
-    uint32_t sharedIndexSize = 0;
     {
         std::lock_guard<std::recursive_mutex> lock(m_RegistryLock);
         if (SPackRecord* r = RecordOf(pack)) {
             meshes.swap(r->m_Meshes);
             textures.swap(r->m_Textures);
-            std::swap(sharedVertex, r->m_SharedVertexBuffer);
-            std::swap(sharedIndex, r->m_SharedIndexBuffer);
-            sharedVertexSize = r->m_SharedVertexSize;
-            sharedIndexSize = r->m_SharedIndexSize;
         }
     }
+    // Meshes go while the record still names the shared buffers, which they
+    // must not release.
     for (CCompactMesh* m : meshes)
         UnregisterMesh(pack, m, false);
+    RGeometryBuffer* sharedVertex = nullptr;
+    RGeometryBuffer* sharedIndex = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_RegistryLock);
+        if (SPackRecord* r = RecordOf(pack)) {
+            std::swap(sharedVertex, r->m_SharedVertexBuffer);
+            std::swap(sharedIndex, r->m_SharedIndexBuffer);
+        }
+    }
     ForEachResource(pack, 66, [&](const RDPLogicalResource* l) { UnregisterAnimationScrResource(pack, l); });
     ForEachResource(pack, 64, [&](const RDPLogicalResource* l) { UnregisterAnimationResource(pack, l); });
     for (CTexture* t : textures)
@@ -218,8 +221,6 @@ void CRLRPlatformPC::OnBeforeRelease(CResourceDataPack* pack)
                 ops->RReleaseStaticIndexBuffer(&sharedIndex);
         }
     }
-    (void)sharedVertexSize;
-    (void)sharedIndexSize;
 }
 
 // --- buffers ---

@@ -1,11 +1,10 @@
 // Texture registration of the PC platform: which mips to skip, where the mip
 // data comes from, pitches by format, and the header fields written back.
 //
-// Texture header (the Texture part): 0 width u16, 2 height u16, 4 depth u16,
-// 6 faces u16, 8 mip count u16 (bit 15: no streaming), 12 format u32, 16 skip
-// word u16 (written), 18 streaming size u32 (written), 22 flags byte (bit 0
-// compressed, written; bits 1-4 tail start), 23 one 8-byte entry per mip whose
-// first u32 is the mip's offset in the TextureBitmapData part.
+// The Texture part is a small header: size, faces, mip count with its
+// no-streaming bit, the image format, fields this file writes back (skip
+// count, streaming size, compressed bit), the first mip kept in the mip tail,
+// and per mip 8 bytes starting with its offset in the bitmap part.
 #include "RLRPlatformPC.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 // On-demand resources: scheduling, the on-demand thread that starts, registers
 // and unloads entries, eviction, and the handles callers hold.
 //
-// Entries are shared: the lists, the handle table and every waiter hold a
-// reference, so an entry read by a waiter or through a stale handle is never
-// freed memory. A handle carries the generation of its slot; once the entry is
-// destroyed the slot's generation moves on and the handle answers "not loaded".
+// Entries are shared: the lists, the handle table and every waiter keep one
+// alive, so a waiter reading the failed flag never touches released memory.
+// Handles name a slot and the slot's generation at scheduling time; destroying
+// the entry bumps the generation, and old handles then answer "not loaded".
 #include "enginecore/resources/ResourceLoadingRuntime.h"
 
 #include <algorithm>

@@ -15,8 +15,8 @@ public:
     static MeshMgr& Get();
     /// The mesh of that name, or null.
     CCompactMesh* Find(const char* name);
-    /// 0 on success; 1 (WARN "mesh already loaded") when the name is taken
-    /// and replace is false. A replaced mesh stays its registrar's to release.
+    /// 0 on success; 1 (WARN "mesh already loaded") for a name in use unless
+    /// `replace` is set. A replaced mesh stays its registrar's to release.
     int32_t Register(CCompactMesh* mesh, const char* name, bool replace);
     /// Removes the mesh when it is the one registered under its name.
     void Unregister(CCompactMesh* mesh);

@@ -101,10 +101,13 @@ BENCHMARK(BM_RegisterTenThousandMeshes)->Unit(benchmark::kMillisecond);
 
 struct SDone {
     std::atomic<uint32_t> m_Count{0};
+    std::atomic<uint32_t> m_Failed{0};
 };
 
 void OnRead(void* user, StreamStatus::ENUM status, uint32_t)
 {
+    if (status == StreamStatus::FAILED)
+        static_cast<SDone*>(user)->m_Failed.fetch_add(1);
     if (status == StreamStatus::SUCCEEDED || status == StreamStatus::FAILED)
         static_cast<SDone*>(user)->m_Count.fetch_add(1);
 }
@@ -135,6 +138,10 @@ void BM_StreamThreadParts(benchmark::State& state)
             rt->StreamResource(ops[i], pack, &pack->m_Parts[i], buffers[i], &OnRead, &done, 1, 0, 0);
         while (done.m_Count.load() < kParts)
             std::this_thread::yield();
+        if (done.m_Failed.load() != 0) {
+            state.SkipWithError("reads failed");
+            break;
+        }
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kParts * kPartSize);
     for (StreamOp* op : ops) {

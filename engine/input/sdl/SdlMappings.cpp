@@ -1,4 +1,4 @@
-// The default game-controller mappings per platform and the known-controller table.
+// Controller mapping lists by platform name, and the pads the joystick code singles out.
 #include "enginecore/input/SdlDeviceManager.h"
 
 #include <cstring>

@@ -32,8 +32,8 @@ inline constexpr uint32_t SCALE_2_POW_MINUS_15_BITS = 0x38000000u;
 inline constexpr uint32_t LANE_ABS_MASK = 0x7FFFFFFFu;
 inline constexpr uint32_t LANE_SIGN_MASK = 0x80000000u;
 
-/// Packs (r, g, b, a) in 0..1 as a debug-primitive colour: each channel
-/// clamped to 0-255 after * 255, red in the low byte, alpha in the high one.
+/// A debug-primitive colour from (r, g, b, a) in 0..1: channels scaled to
+/// bytes and clamped, packed as 0xAABBGGRR.
 ENGINE_API uint32_t PackDebugColor(float r, float g, float b, float a);
 /// h = h * 41 + c over the lower-cased text, 32-bit wrapping.
 ENGINE_API uint32_t LowerCaseNameHash(const char* text);

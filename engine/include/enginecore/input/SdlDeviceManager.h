@@ -1,9 +1,8 @@
 #pragma once
-// SDL: the one process-wide wrapper of the SDL2 library. It initialises
-// SDL once, registers the engine's default game-controller mappings for the
-// platform SDL reports, and drains SDL's event queue into three queues of
-// 1024 events (keyboard and text, mouse, joystick and controller) that the
-// input devices read under the manager's lock. The pointer lives in vfsys
+// SDL: the process's single wrapper of the SDL2 library. Starts SDL once,
+// gives SDL our pad mappings for the current system, and moves
+// pending SDL events into three bounded queues (keys and text, mouse, pads)
+// that the input devices read under the manager's lock. The pointer lives in vfsys
 // (g_SdlManager) so the executable and the engine share one manager.
 #include "enginecore/Export.h"
 

@@ -54,9 +54,9 @@ TEST(SdlDeviceManager, InitialisesOnceAndSharesOneManager)
     SDL& manager = Manager();
     ASSERT_TRUE(manager.IsInitialized()) << SDL_GetError();
     EXPECT_EQ(&manager, g_SdlManager);
-    testsupport::CLogCapture log(testsupport::FLogCapture::CONSOLE_ONLY, "INFO", Log::ELevel::VERB);
+    testsupport::CLogCapture log(testsupport::FLogCapture::CONSOLE_ONLY | testsupport::FLogCapture::ALL_LEVELS);
     EXPECT_EQ(manager.InitSDL(SDL::INIT_WITHOUT_VIDEO), 1);
-    EXPECT_TRUE(log.Contains("[SDL::InitSDL] SDL already initialized!\n"));
+    EXPECT_TRUE(log.Contains("[SDL::InitSDL] SDL already initialized!")) << testsupport::CLogCapture::Text();
 
     // Two threads asking at once get the same manager.
     SDL* seen[2] = {nullptr, nullptr};

@@ -2,16 +2,35 @@
 // here, in dependency order, as the area is built.
 #include "enginecore/EngineRegistration.h"
 
+#include "enginecore/audio/AudioScriptKeywords.h"
 #include "enginecore/console/EngineConsole.h"
+#include "enginecore/globals/EngineConstants.h"
+#include "enginecore/globals/EngineLocks.h"
 #include "enginecore/kernel/Validator.h"
+#include "enginecore/rtti/EngineClassRegistration.h"
 #include "enginecore/rtti/RTTIRegistration.h"
 
 void EngineRegisterAll()
 {
+    // Locks first: any area may take one from its first call on.
+    EngineLocksCreate();
     // Readers report data issues from the first script on.
     ValidatorCreateStartup();
     // The class registry and the root class before any area registers classes.
     RTTIRegisterRootClass();
+    EngineConstantsCreate();
+    // The engine class tables, in their order (it decides which class a shared id finds).
+    EngineClassesRegisterObjectBases();
+    EngineClassesRegisterAnimationEditor();
+    EngineMethodsRegister();
+    EngineClassesRegisterControlObjects();
+    EngineClassesRegisterEditorObjects();
+    EngineClassesRegisterFilms();
+    EngineClassesRegisterGameAndLevel();
+    EngineClassesRegisterWorldGeometry();
+    EngineClassesRegisterUIScriptInterfaces();
+    EngineClassesRegisterUIEngineClasses();
+    audio::script::AudioScriptKeywordsRegister();
     // Statistics variables join the console's groups from here on.
     EngineConsoleCreate();
 }
@@ -19,6 +38,12 @@ void EngineRegisterAll()
 void EngineUnregisterAll()
 {
     EngineConsoleDestroy();
+    audio::script::AudioScriptKeywordsUnregister();
+    EngineMethodsUnregister();
+    EngineClassesUnregister();
+    EngineConstantsDestroy();
     RTTIUnregisterRootClass();
     ValidatorDestroyStartup();
+    // Last: no engine thread runs any more.
+    EngineLocksDestroy();
 }

@@ -1,0 +1,4 @@
+// The shared pointer to the SDL device manager.
+#include "vfsys/SdlManager.h"
+
+SDL* g_SdlManager = nullptr;

@@ -209,7 +209,7 @@ struct SPacked3 {
     }
 };
 
-// 10-10-10-2 with a fourth field; KXYZ / KW are the scales (1 = unscaled).
+// Ten-bit x, y, z plus a two-bit w; a scale of 1 in KXYZ or KW means unscaled.
 template <bool Signed, int KXYZ, int KW>
 struct SDec4 {
     static constexpr uint32_t SIZE = 4;

@@ -143,7 +143,7 @@ TEST(GeometryConverter, RoundTripsEveryCode)
         {
             if (std::isnan(first[i]))
                 continue;
-                EXPECT_NEAR(redecoded[i], first[i], std::fabs(first[i]) * 2e-3f + 2e-3f) << "code " << code << " component " << i;
+            EXPECT_NEAR(redecoded[i], first[i], std::fabs(first[i]) * 2e-3f + 2e-3f) << "code " << code << " component " << i;
         }
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Bit streams shared by replication and the network layer.
 //
-// Bits go least significant first: bit k is bit (k mod 8) of byte (k div 8).
+// Bits fill each byte from its lowest bit up, bytes in order.
 // Every access is checked against the capacity; a write or read past it
 // sets the failed flag and changes nothing, so hostile or short buffers
 // can never be over-run.

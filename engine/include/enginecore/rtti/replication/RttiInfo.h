@@ -61,7 +61,7 @@ public:
     const char* GetClassName() const override;
     /// Bytes written; 0 (logged) without an object or when a value does not fit.
     int Write(CObject* record, RefCntBuffer& buffer, bool bitForm) const override;
-    /// Bytes read; 0 when the buffer's length is not the form's size or its
+    /// Bytes read; 0 for a buffer of another length than the form, or whose
     /// contents do not fit the fields (logged).
     int Read(CObject* record, const RefCntBuffer& buffer, bool bitForm) const override;
     int GetDataSize(bool bitForm) const override { return bitForm ? m_BitSize : m_ByteSize; }

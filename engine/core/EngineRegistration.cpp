@@ -9,6 +9,7 @@
 #include "enginecore/kernel/Validator.h"
 #include "enginecore/rtti/EngineClassRegistration.h"
 #include "enginecore/rtti/RTTIRegistration.h"
+#include "enginecore/rtti/replication/RttiInfo.h"
 
 void EngineRegisterAll()
 {
@@ -18,6 +19,8 @@ void EngineRegisterAll()
     ValidatorCreateStartup();
     // The class registry and the root class before any area registers classes.
     RTTIRegisterRootClass();
+    // Replication descriptions are built when net infos are initialised.
+    Net::Repl::InstallRttiInfoHooks();
     EngineConstantsCreate();
     // The engine class tables, in their order (it decides which class a shared id finds).
     EngineClassesRegisterObjectBases();

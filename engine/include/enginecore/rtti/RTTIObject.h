@@ -319,7 +319,22 @@ public:
     static void SetFactoryHooks(const SRTTIFactoryHooks& hooks);
     static const SRTTIFactoryHooks& GetFactoryHooks();
 
+    // ---- replicated state (one segment per class of the chain) ------------------
+
+    /// Packs the replicated fields; bytes written, -1 (logged) when the
+    /// buffer is too short or a value has no packable form.
+    virtual int ToBufferReplicated(void* buffer, int length) const;
+    /// Unpacks what ToBufferReplicated wrote; bytes read, -1 (logged) when
+    /// the buffer ends early or holds a value no field accepts.
+    virtual int FromBufferReplicated(const void* buffer, int length);
+    /// Bytes of the packed form; -1 when it needs more than 1024 bytes.
+    virtual int GetBufferReplicatedDataSize() const;
+
 protected:
+    int ToBufferFieldVec(const ksl::vector<const CRTTIField*>& fields, void* buffer, int length) const;
+    int FromBufferFieldVec(const ksl::vector<const CRTTIField*>& fields, const void* buffer, int length);
+    int GetBufferFieldVecDataSize(const ksl::vector<const CRTTIField*>& fields) const;
+
     /// Writes the entries of one class's own fields.
     bool SaveFieldVec(const ksl::vector<CRTTIField*>& fields, fs::ifile& file, int mode) const;
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 using gstest::CCountingObject;
 
@@ -198,6 +199,34 @@ TEST_F(FactoryTest, ShutdownReportsLeftoversWithoutDestroyingThem)
     EXPECT_EQ(m_Factory.GetObjectsCount(), 0);
     EXPECT_EQ(Game(o)->m_Destroys, 0);
     m_Factory.DeleteObjectNow(o);
+}
+
+TEST_F(FactoryTest, LoaderThreadCreatesWhileTheMainThreadDestroys)
+{
+    constexpr int COUNT = 1000;
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        for (int i = 0; i < COUNT; ++i)
+            Make();
+        done = true;
+    });
+    int destroyed = 0;
+    for (;;) {
+        const bool finished = done;
+        // Unnamed objects all match: the look-up hands out the list head under the lock.
+        CGSObject* head = m_Factory.FindObjectByName("");
+        if (head != nullptr) {
+            m_Factory.DestroyObject(head);
+            ++destroyed;
+        } else if (finished) {
+            break;
+        }
+        m_Factory.DeletePendingObjects();
+    }
+    loader.join();
+    EXPECT_EQ(destroyed, COUNT);
+    EXPECT_EQ(m_Factory.GetObjectsCount(), 0);
+    EXPECT_EQ(CCountingObject::Live(), 0);
 }
 
 TEST_F(FactoryTest, EditorHooksReplaceGameHooks)

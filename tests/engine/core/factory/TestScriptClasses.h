@@ -10,6 +10,7 @@
 #include "enginecore/rtti/RTTIRegistration.h"
 #include "gamelogic/ScriptClass.h"
 
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -30,9 +31,9 @@ public:
     }
     void OnDestroyEditor() override { ++m_EditorDestroys; }
 
-    static int& Live()
+    static std::atomic<int>& Live()
     {
-        static int s_Live = 0;
+        static std::atomic<int> s_Live{0};
         return s_Live;
     }
 

@@ -158,14 +158,11 @@ CGSObject* CFactory::CreateObject(const CRTTI* cls, CGSObject* creator, bool run
         LOG_FUNC(Log::ELevel::WARN, "Factory", "CFactory::CreateObject", "Object of class <%s> creator_level==NULL!\n",
                  NameOrEmpty(cls->GetClassNameA()));
 
-    int32_t id = -1;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_Lock);
-        Link(object);
-        if (assignId && level != nullptr)
-            id = m_NextId++;
-    }
-    object->SetLevel(level, id);
+    // Held until the creation sequence ends: another thread must not find
+    // and destroy the object while it is still being created.
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    Link(object);
+    object->SetLevel(level, assignId && level != nullptr ? m_NextId++ : -1);
     object->OnCreator(creator);
 
     IGSObject* game = object->GetGameObject();

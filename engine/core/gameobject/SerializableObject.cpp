@@ -11,7 +11,9 @@
 #include "vfsys/Log.h"
 #include "vfsys/fs/File.h"
 
+#include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace {
 CRTTI* s_RTTI = nullptr;
@@ -59,6 +61,33 @@ void WriteInt32(fs::ifile* file, int32_t value)
     file->write(b, 4);
 }
 
+/// An answer of the editor's resolver that later records of the name reuse.
+struct SResolverAnswer {
+    ksl::string m_Name;
+    ksl::string m_Replacement;
+    int32_t m_Code;
+};
+std::vector<SResolverAnswer>& ResolverAnswers()
+{
+    static std::vector<SResolverAnswer> s_Answers;
+    return s_Answers;
+}
+
+int32_t AskClassResolver(const char* name, int32_t engineClassId, ksl::string& replacement)
+{
+    for (const SResolverAnswer& a : ResolverAnswers())
+        if (a.m_Code != 0 && std::strcmp(a.m_Name.c_str(), name) == 0) {
+            replacement = a.m_Replacement;
+            return a.m_Code;
+        }
+    if (s_ClassResolver == nullptr)
+        return 0;
+    const int32_t code = s_ClassResolver(name, engineClassId, replacement);
+    if (code == 2 || code == 4 || code == 6)
+        ResolverAnswers().push_back({ksl::string(name), replacement, code});
+    return code;
+}
+
 const CRTTI* ResolveClass(const char* name, int32_t engineClassId, CGSObject* owner)
 {
     CRTTIManager* registry = GetRTTIManager();
@@ -71,10 +100,8 @@ const CRTTI* ResolveClass(const char* name, int32_t engineClassId, CGSObject* ow
         const char* fallback = CSerializableObject::FallbackClassName(engineClassId, false);
         return fallback != nullptr ? registry->FindClass(fallback) : nullptr;
     }
-    if (s_ClassResolver == nullptr)
-        return nullptr;
     ksl::string replacement;
-    const int32_t answer = s_ClassResolver(name, engineClassId, replacement);
+    const int32_t answer = AskClassResolver(name, engineClassId, replacement);
     if (answer == 1 || answer == 2)
         return registry->FindClass(replacement.c_str());
     if (answer == 5 || answer == 6) {
@@ -241,6 +268,10 @@ ksl::list<CGSObject*>* CSerializableObject::GetLoadedGSObjectsList() { return s_
 void CSerializableObject::SetLoadedGSObjectsList(ksl::list<CGSObject*>* list) { s_LoadedList = list; }
 IPtrResolver* CSerializableObject::GetFieldPtrResolver() { return s_PtrResolver; }
 void CSerializableObject::SetFieldPtrResolver(IPtrResolver* resolver) { s_PtrResolver = resolver; }
-void CSerializableObject::SetClassResolver(TClassResolver resolver) { s_ClassResolver = resolver; }
+void CSerializableObject::SetClassResolver(TClassResolver resolver)
+{
+    s_ClassResolver = resolver;
+    ResolverAnswers().clear();
+}
 const CRTTI* CSerializableObject::GetStaticRTTI() { return s_RTTI; }
 void CSerializableObject::SetStaticRTTI(CRTTI* rtti) { s_RTTI = rtti; }

@@ -73,6 +73,8 @@ public:
     static void SetLoadedGSObjectsList(ksl::list<CGSObject*>* list);
     static IPtrResolver* GetFieldPtrResolver();
     static void SetFieldPtrResolver(IPtrResolver* resolver);
+    /// Installs the editor's resolver and forgets the answers it gave; the
+    /// answers 2, 4 and 6 are kept for later records of the same name.
     static void SetClassResolver(TClassResolver resolver);
 
     static const CRTTI* GetStaticRTTI();

@@ -2,6 +2,7 @@
 // destruction, swaps, statistics and the shut-down report.
 #include "TestScriptClasses.h"
 
+#include "enginecore/factory/GSObject2IntMap.h"
 #include "enginecore/game/Game.h"
 #include "enginecore/rtti/RTTIManager.h"
 
@@ -239,6 +240,23 @@ TEST_F(FactoryTest, EditorHooksReplaceGameHooks)
     EXPECT_EQ(game->m_EditorDestroys, 1);
     EXPECT_EQ(game->m_Destroys, 0);
     m_Factory.DeletePendingObjects();
+}
+
+TEST(GSObject2IntMapTest, SetReplacesAndNullKeysAreIgnored)
+{
+    CGSObject2IntMap map;
+    CGSObject* a = reinterpret_cast<CGSObject*>(0x100);
+    int32_t v = 0;
+    EXPECT_FALSE(map.Get(a, v));
+    map.Set(a, 1);
+    map.Set(a, 2);
+    map.Set(nullptr, 3);
+    EXPECT_TRUE(map.Get(a, v));
+    EXPECT_EQ(v, 2);
+    EXPECT_FALSE(map.Get(nullptr, v));
+    map.Erase(a);
+    EXPECT_FALSE(map.Get(a, v));
+    EXPECT_EQ(map.Visit(), nullptr);
 }
 
 } // namespace

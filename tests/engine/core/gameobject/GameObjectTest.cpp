@@ -180,11 +180,15 @@ TEST_F(ObjectRecordTest, EditorAsksTheResolver)
     CSerializableObject::SetClassResolver([](const char*, int32_t, ksl::string&) { return int32_t(5); });
     Record("Gone", 0x4000);
     EXPECT_STREQ(LoadName(), "EditorRenderableObject");
+    static int asked = 0;
     CSerializableObject::SetClassResolver([](const char*, int32_t, ksl::string& replacement) {
+        ++asked;
         replacement = "Known";
         return int32_t(2);
     });
     EXPECT_STREQ(LoadName(), "Known");
+    EXPECT_STREQ(LoadName(), "Known");
+    EXPECT_EQ(asked, 1) << "an answer of 2 is remembered for the name";
 }
 
 TEST_F(ObjectRecordTest, RecordWithoutClassNameIsSkipped)

@@ -33,6 +33,8 @@ void IGSObject::OnCreateEditor(IGSObject*) {}
 void IGSObject::OnPostCreateEditor(IGSObject*) {}
 void IGSObject::OnDestroy() {}
 void IGSObject::OnDestroyEditor() {}
+void IGSObject::ActivateOnModule() {}
+void IGSObject::DeactivateOnModule() {}
 
 CGSObject::CGSObject(IGSObject* gameObject) : m_GameObject(gameObject)
 {

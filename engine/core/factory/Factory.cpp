@@ -274,9 +274,22 @@ void CFactory::AddObject(CGSObject* object, CLevel* level)
 {
     if (object == nullptr)
         return;
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
     Link(object);
-    if (level != nullptr)
-        object->SetLevel(level, object->GetID());
+    if (level == nullptr)
+        return;
+    object->SetLevel(level, object->GetID());
+    // The restored flag says what the object was; the hooks bring it back there.
+    IGSObject* game = object->GetGameObject();
+    if (object->TestFlags(FGSObject::ACTIVE_ON_MODULE)) {
+        object->ClearFlags(FGSObject::ACTIVE_ON_MODULE);
+        if (game != nullptr)
+            game->ActivateOnModule();
+    } else {
+        object->SetFlags(FGSObject::ACTIVE_ON_MODULE);
+        if (game != nullptr)
+            game->DeactivateOnModule();
+    }
 }
 
 CGSObject* CFactory::FindObjectByID(CLevel* level, int32_t id) const

@@ -38,6 +38,9 @@ public:
     virtual void OnPostCreateEditor(IGSObject* parent);
     virtual void OnDestroy();
     virtual void OnDestroyEditor();
+    /// Joins or leaves the running part of its level's module.
+    virtual void ActivateOnModule();
+    virtual void DeactivateOnModule();
 
     CGSObject* ToCGSObject() const { return m_EngineObject; }
     bool ReplIsOwner() const { return m_ReplOwner != 0; }

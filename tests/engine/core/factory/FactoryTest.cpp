@@ -230,6 +230,27 @@ TEST_F(FactoryTest, LoaderThreadCreatesWhileTheMainThreadDestroys)
     EXPECT_EQ(CCountingObject::Live(), 0);
 }
 
+TEST_F(FactoryTest, AddedObjectsKeepTheirIdAndReapplyTheirActivation)
+{
+    gstest::CCountingObject* activeGame = new gstest::CCountingObject(m_Class.get());
+    gstest::CCountingObject* idleGame = new gstest::CCountingObject(m_Class.get());
+    CGSObject* active = new CGSObject(activeGame);
+    CGSObject* idle = new CGSObject(idleGame);
+    active->SetID(42);
+    active->SetFlags(FGSObject::ACTIVE_ON_MODULE);
+    m_Factory.AddObject(active, gstest::FakeLevel(3));
+    m_Factory.AddObject(idle, gstest::FakeLevel(3));
+    m_Factory.AddObject(nullptr, gstest::FakeLevel(3));
+    EXPECT_EQ(m_Factory.GetObjectsCount(), 2);
+    EXPECT_EQ(m_Factory.FindObjectByID(gstest::FakeLevel(3), 42), active);
+    EXPECT_EQ(activeGame->m_Activations, 1);
+    EXPECT_FALSE(active->TestFlags(FGSObject::ACTIVE_ON_MODULE));
+    EXPECT_EQ(idleGame->m_Deactivations, 1);
+    EXPECT_TRUE(idle->TestFlags(FGSObject::ACTIVE_ON_MODULE));
+    m_Factory.DestroyAllObjectsOnLevel(gstest::FakeLevel(3));
+    EXPECT_EQ(m_Factory.GetObjectsCount(), 0);
+}
+
 TEST_F(FactoryTest, EditorHooksReplaceGameHooks)
 {
     m_Factory.m_EditorHooks = true;

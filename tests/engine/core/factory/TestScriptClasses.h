@@ -30,6 +30,8 @@ public:
             m_OnDestroy(this);
     }
     void OnDestroyEditor() override { ++m_EditorDestroys; }
+    void ActivateOnModule() override { ++m_Activations; }
+    void DeactivateOnModule() override { ++m_Deactivations; }
 
     static std::atomic<int>& Live()
     {
@@ -42,6 +44,8 @@ public:
     int m_Creates = 0;
     int m_Destroys = 0;
     int m_EditorDestroys = 0;
+    int m_Activations = 0;
+    int m_Deactivations = 0;
     std::function<void(CCountingObject*)> m_OnDestroy;
 };
 

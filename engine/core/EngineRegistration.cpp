@@ -3,6 +3,7 @@
 #include "enginecore/EngineRegistration.h"
 
 #include "enginecore/console/EngineConsole.h"
+#include "enginecore/gameobject/GameObjectRegistration.h"
 #include "enginecore/kernel/Validator.h"
 #include "enginecore/rtti/RTTIRegistration.h"
 
@@ -12,6 +13,8 @@ void EngineRegisterAll()
     ValidatorCreateStartup();
     // The class registry and the root class before any area registers classes.
     RTTIRegisterRootClass();
+    // The engine's game-object chain, which game classes pair with.
+    GameObjectRegisterClasses();
     // Statistics variables join the console's groups from here on.
     EngineConsoleCreate();
 }
@@ -19,6 +22,7 @@ void EngineRegisterAll()
 void EngineUnregisterAll()
 {
     EngineConsoleDestroy();
+    GameObjectUnregisterClasses();
     RTTIUnregisterRootClass();
     ValidatorDestroyStartup();
 }

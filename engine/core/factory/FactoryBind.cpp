@@ -2,23 +2,48 @@
 #include "enginecore/factory/Factory.h"
 
 #include "enginecore/gamescript/GSObject.h"
+#include "enginecore/rtti/RTTIObject.h"
 
 namespace {
 CFactoryBind* s_Factory = nullptr;
+
+// Reflection destroys private objects and resolves ids through these while a
+// factory exists.
+void HookDestroyObject(IGSObject* object)
+{
+    if (s_Factory != nullptr)
+        s_Factory->DestroyObject(object);
 }
+
+// The context is the level to search (null: objects without a level).
+IGSObject* HookFindObjectByID(int32_t id, void* context)
+{
+    if (s_Factory == nullptr)
+        return nullptr;
+    CGSObject* object = s_Factory->CFactory::FindObjectByID(static_cast<CLevel*>(context), id);
+    return object != nullptr ? object->GetGameObject() : nullptr;
+}
+} // namespace
 
 IFactory::~IFactory() = default;
 
 CFactoryBind::CFactoryBind(IScriptManager* scriptManager) : CFactory(scriptManager)
 {
-    if (s_Factory == nullptr)
-        s_Factory = this;
+    if (s_Factory != nullptr)
+        return;
+    s_Factory = this;
+    SRTTIFactoryHooks hooks;
+    hooks.m_DestroyObject = &HookDestroyObject;
+    hooks.m_FindObjectByID = &HookFindObjectByID;
+    CRTTIObject::SetFactoryHooks(hooks);
 }
 
 CFactoryBind::~CFactoryBind()
 {
-    if (s_Factory == this)
-        s_Factory = nullptr;
+    if (s_Factory != this)
+        return;
+    s_Factory = nullptr;
+    CRTTIObject::SetFactoryHooks(SRTTIFactoryHooks());
 }
 
 void CFactoryBind::DeletePendingObjects() { CFactory::DeletePendingObjects(); }

@@ -263,6 +263,35 @@ TEST_F(FactoryTest, EditorHooksReplaceGameHooks)
     m_Factory.DeletePendingObjects();
 }
 
+TEST(FactoryHooksTest, ReflectionReachesTheFactoryOnlyWhileItExists)
+{
+    ASSERT_EQ(GetFactory(), nullptr);
+    EXPECT_EQ(CRTTIObject::GetFactoryHooks().m_DestroyObject, nullptr);
+    gstest::CTestScriptManager manager;
+    {
+        CFactoryBind factory(&manager);
+        CScriptClassRTTI<CCountingObject> cls("HookThing", nullptr, CGSObject::GetStaticRTTI(), &manager, 0x50010);
+        CGSObject* o = factory.CFactory::CreateObject(&cls, nullptr, true, CFactory::NO_GROUP,
+                                                      CFactory::NO_REPLICATION_ID, true);
+        ASSERT_NE(o, nullptr);
+        o->SetLevel(gstest::FakeLevel(3), 11);
+        const SRTTIFactoryHooks& hooks = CRTTIObject::GetFactoryHooks();
+        ASSERT_NE(hooks.m_FindObjectByID, nullptr);
+        ASSERT_NE(hooks.m_DestroyObject, nullptr);
+        EXPECT_EQ(hooks.m_FindObjectByID(11, gstest::FakeLevel(3)), o->GetGameObject());
+        EXPECT_EQ(hooks.m_FindObjectByID(11, nullptr), nullptr) << "the context names the level searched";
+        EXPECT_EQ(hooks.m_FindObjectByID(12, gstest::FakeLevel(3)), nullptr);
+        hooks.m_DestroyObject(o->GetGameObject());
+        EXPECT_TRUE(o->TestFlags(FGSObject::DESTRUCTION_STARTED));
+        factory.DeletePendingObjects();
+        EXPECT_EQ(factory.CFactory::GetObjectsCount(), 0);
+        factory.Shutdown();
+    }
+    EXPECT_EQ(CRTTIObject::GetFactoryHooks().m_DestroyObject, nullptr);
+    EXPECT_EQ(CRTTIObject::GetFactoryHooks().m_FindObjectByID, nullptr);
+    EXPECT_EQ(CCountingObject::Live(), 0);
+}
+
 TEST(GSObject2IntMapTest, SetReplacesAndNullKeysAreIgnored)
 {
     CGSObject2IntMap map;

@@ -2,6 +2,7 @@
 #include "enginecore/gameobject/GameObject.h"
 
 #include "enginecore/gameobject/EditorData.h"
+#include "enginecore/kernel/ClassWriter.h"
 #include "enginecore/rtti/RTTI.h"
 
 #include <atomic>
@@ -63,6 +64,17 @@ void CGameObject::SetFieldChangedFlag(const CRTTIField* field, bool changed)
 {
     if (m_EditorData != nullptr)
         m_EditorData->SetFieldChanged(field, changed);
+}
+
+void CGameObject::CalcMemoryUsage(SRTTIMemoryUsage& usage) const { usage.m_Size = CalcMemoryUsageBytes(); }
+
+void CGameObject::ClassWriterSave(IClassWriter* writer, bool flag) const
+{
+    if (writer == nullptr)
+        return;
+    ClassWriterClassGuard block = writer->BeginClass(CLASS_ID, 16, 0, flag ? 5 : 1, 8);
+    CRTTIObject::ClassWriterSave(writer, true);
+    writer->WritePointer(nullptr);
 }
 
 bool CGameObject::SetSelectedEditor(bool selected)

@@ -5,6 +5,7 @@
 #include "enginecore/gameobject/EditorData.h"
 #include "enginecore/gameobject/ObjectChunks.h"
 #include "enginecore/gamescript/GSObject.h"
+#include "enginecore/kernel/ClassWriter.h"
 #include "enginecore/rtti/RTTI.h"
 #include "enginecore/rtti/RTTIManager.h"
 
@@ -111,6 +112,16 @@ const CRTTI* ResolveClass(const char* name, int32_t engineClassId, CGSObject* ow
     return nullptr;
 }
 } // namespace
+
+void CSerializableObject::ClassWriterSave(IClassWriter* writer, bool flag) const
+{
+    if (writer == nullptr)
+        return;
+    ClassWriterClassGuard block = writer->BeginClass(CLASS_ID, 24, 0, flag ? 5 : 1, 8);
+    CGameObject::ClassWriterSave(writer, true);
+    writer->WriteInt8(static_cast<unsigned char>(m_Serializable ? 1 : 0));
+    writer->WriteInt8(static_cast<unsigned char>(m_Loaded ? 1 : 0));
+}
 
 const CRTTI* CSerializableObject::GetRTTI() const { return s_RTTI; }
 const CRTTI* CSerializableObject::GetEngineRTTI() const { return s_RTTI; }

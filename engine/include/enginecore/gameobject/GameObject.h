@@ -31,9 +31,14 @@ public:
     virtual void SetFieldExpanded(const CRTTIField* field, int32_t index, bool expanded);
     virtual bool IsFieldExpanded(const CRTTIField* field, int32_t index) const;
     /// True without editor data.
-    virtual bool IsFieldChanged(const CRTTIField* field) const;
-    virtual void SetFieldChangedFlag(const CRTTIField* field, bool changed);
+    bool IsFieldChanged(const CRTTIField* field) const override;
+    void SetFieldChangedFlag(const CRTTIField* field, bool changed) override;
     virtual uint32_t CalcMemoryUsageBytes() const { return 16; }
+    /// Reports CalcMemoryUsageBytes.
+    void CalcMemoryUsage(SRTTIMemoryUsage& usage) const override;
+    /// Class block 5 of 16 bytes: the root part, then a null reference where
+    /// the editor data sits (editor state never goes into an image).
+    void ClassWriterSave(IClassWriter* writer, bool flag) const override;
 
     /// Sets or clears the selection bit; answers the previous one.
     virtual bool SetSelectedEditor(bool selected);

@@ -45,6 +45,8 @@ public:
     const CRTTI* GetRTTI() const override;
     const CRTTI* GetEngineRTTI() const override;
     uint32_t CalcMemoryUsageBytes() const override { return 24; }
+    /// Class block 4 of 24 bytes: the CGameObject part, then the two flags.
+    void ClassWriterSave(IClassWriter* writer, bool flag) const override;
 
     /// LoadChunks over the next `size` bytes, then marks the object loaded.
     virtual void Load(fs::ifile* file, int32_t size);

@@ -4,6 +4,7 @@
 #include "enginecore/gameobject/EditorData.h"
 #include "enginecore/gameobject/ObjectChunks.h"
 #include "enginecore/gameobject/SerializableObject.h"
+#include "enginecore/kernel/ClassWriter.h"
 #include "enginecore/rtti/RTTIField.h"
 
 #include "LogCapture.h"
@@ -73,6 +74,37 @@ TEST(GameObjectTest, InTheEditorChangedFieldsAreListedOnceAndForcedFieldsSaved)
     copy.CopyEditorData(&o);
     EXPECT_TRUE(copy.IsFieldChanged(FieldA()));
     EXPECT_TRUE(copy.GetEditorFlag());
+}
+
+TEST(GameObjectTest, MemoryUsageAndClassWriterImagesOfBothBases)
+{
+    const CGameObject game;
+    const CSerializableObject serializable;
+    SRTTIMemoryUsage usage;
+    static_cast<const CRTTIObject&>(game).CalcMemoryUsage(usage);
+    EXPECT_EQ(usage.m_Size, 16u);
+    static_cast<const CRTTIObject&>(serializable).CalcMemoryUsage(usage);
+    EXPECT_EQ(usage.m_Size, 24u);
+
+    for (bool flag : {false, true}) {
+        SCOPED_TRACE(flag);
+        IClassWriter* writer = CreateClassWriter(EClassWriterPlatform::LINUX64);
+        ASSERT_NE(writer, nullptr);
+        {
+            ClassWriterObjectGuard guard = writer->BeginObject(&game, false, 8, 0);
+            game.ClassWriterSave(writer, flag);
+        }
+        {
+            ClassWriterObjectGuard guard = writer->BeginObject(&serializable, false, 8, 0);
+            serializable.ClassWriterSave(writer, flag);
+        }
+        ksl::vector<unsigned char> data;
+        ksl::vector<unsigned char> header;
+        EXPECT_TRUE(writer->Finish(false)) << "blocks balanced, the null editor-data reference needs no object";
+        EXPECT_TRUE(writer->WriteToBuffers(data, header));
+        EXPECT_GE(data.size(), 16u + 24u);
+        DestroyClassWriter(writer);
+    }
 }
 
 TEST(GameObjectTest, FallbackTable)

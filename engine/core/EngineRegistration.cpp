@@ -4,6 +4,7 @@
 
 #include "enginecore/audio/AudioScriptKeywords.h"
 #include "enginecore/console/EngineConsole.h"
+#include "enginecore/gameobject/GameObjectRegistration.h"
 #include "enginecore/globals/EngineConstants.h"
 #include "enginecore/globals/EngineLocks.h"
 #include "enginecore/kernel/Validator.h"
@@ -22,6 +23,9 @@ void EngineRegisterAll()
     // Replication descriptions are built when net infos are initialised.
     Net::Repl::InstallRttiInfoHooks();
     EngineConstantsCreate();
+    // The engine's game-object chain, which game classes pair with; the class
+    // tables below adopt these descriptions.
+    GameObjectRegisterClasses();
     // The engine class tables, in their order (it decides which class a shared id finds).
     EngineClassesRegisterObjectBases();
     EngineClassesRegisterAnimationEditor();
@@ -44,6 +48,7 @@ void EngineUnregisterAll()
     audio::script::AudioScriptKeywordsUnregister();
     EngineMethodsUnregister();
     EngineClassesUnregister();
+    GameObjectUnregisterClasses();
     EngineConstantsDestroy();
     RTTIUnregisterRootClass();
     ValidatorDestroyStartup();

@@ -1,7 +1,17 @@
-// Neutral answers of the game-object pair (the game-object layer overrides them).
+// The game-object pair: pairing, flags, level and id, and the neutral hooks.
 #include "enginecore/gamescript/GSObject.h"
 
-CGSObject* IGSObject::GetEngineObject() const { return nullptr; }
+#include "enginecore/rtti/RTTI.h"
+
+#include <cstring>
+
+namespace {
+CRTTI* s_RTTI = nullptr;
+}
+
+IGSObject::~IGSObject() = default;
+
+CGSObject* IGSObject::GetEngineObject() const { return m_EngineObject; }
 
 int32_t IGSObject::GetID() const
 {
@@ -15,6 +25,81 @@ bool IGSObject::IsPrivate() const
     return partner != nullptr && partner->HasPrivateOwner();
 }
 
-int32_t CGSObject::GetID() const { return -1; }
-IGSObject* CGSObject::GetGameObject() const { return nullptr; }
+void IGSObject::SetEngineObject(CGSObject* object) { m_EngineObject = object; }
+void IGSObject::OnPreCreate(IGSObject*) {}
+void IGSObject::OnCreate(IGSObject*) {}
+void IGSObject::OnPostCreate(IGSObject*) {}
+void IGSObject::OnCreateEditor(IGSObject*) {}
+void IGSObject::OnPostCreateEditor(IGSObject*) {}
+void IGSObject::OnDestroy() {}
+void IGSObject::OnDestroyEditor() {}
+void IGSObject::ActivateOnModule() {}
+void IGSObject::DeactivateOnModule() {}
+
+CGSObject::CGSObject(IGSObject* gameObject) : m_GameObject(gameObject)
+{
+    if (gameObject != nullptr)
+        gameObject->SetEngineObject(this);
+}
+
+CGSObject::~CGSObject()
+{
+    if (m_GameObject != nullptr && m_GameObject->GetEngineObject() == this)
+        m_GameObject->SetEngineObject(nullptr);
+    delete[] m_Name;
+}
+
+const CRTTI* CGSObject::GetRTTI() const { return m_Class != nullptr ? m_Class : s_RTTI; }
+const CRTTI* CGSObject::GetEngineRTTI() const
+{
+    if (m_Class != nullptr && m_Class->GetNativeClass() != nullptr)
+        return m_Class->GetNativeClass();
+    return m_Class != nullptr ? m_Class : s_RTTI;
+}
+
+CRTTIObject* CGSObject::GetScriptRTTIObject()
+{
+    return m_GameObject != nullptr ? static_cast<CRTTIObject*>(m_GameObject) : this;
+}
+const CRTTIObject* CGSObject::GetScriptRTTIObject() const
+{
+    return m_GameObject != nullptr ? static_cast<const CRTTIObject*>(m_GameObject) : this;
+}
+
+int32_t CGSObject::GetID() const { return m_ID; }
+IGSObject* CGSObject::GetGameObject() const { return m_GameObject; }
 bool CGSObject::HasPrivateOwner() const { return false; }
+void CGSObject::OnCreator(CGSObject*) {}
+void CGSObject::DestroyEngineSide() {}
+
+void CGSObject::DestroyStart(bool editorHooks)
+{
+    SetFlags(FGSObject::DESTRUCTION_STARTED);
+    if (m_GameObject == nullptr)
+        return;
+    if (editorHooks)
+        m_GameObject->OnDestroyEditor();
+    else
+        m_GameObject->OnDestroy();
+}
+
+void CGSObject::SetLevel(CLevel* level, int32_t id)
+{
+    m_Level = level;
+    m_ID = id;
+}
+
+void CGSObject::SetName(const char* name)
+{
+    char* copy = nullptr;
+    if (name != nullptr) {
+        const size_t n = std::strlen(name);
+        copy = new char[n + 1];
+        std::memcpy(copy, name, n + 1);
+    }
+    delete[] m_Name;
+    m_Name = copy;
+}
+
+const CRTTI* CGSObject::GetStaticRTTI() { return s_RTTI; }
+void CGSObject::SetStaticRTTI(CRTTI* rtti) { s_RTTI = rtti; }

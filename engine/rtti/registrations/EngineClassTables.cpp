@@ -3,6 +3,9 @@
 // it its class yet; that area replaces WAITING by its maker (one line).
 #include "EngineClassMakers.h"
 
+#include "enginecore/game/Game.h"
+#include "enginecore/gameobject/GameObject.h"
+#include "enginecore/gameobject/SerializableObject.h"
 #include "enginecore/gamescript/GSObject.h"
 #include "enginecore/rtti/RTTIObject.h"
 
@@ -15,8 +18,8 @@ namespace {
 // clang-format off
 const SEngineClassRow kEngineClasses[] = {
     // Engine object bases.
-    {"CGameObject", 0x5, "CRTTIObject", nullptr, EEngineClassKind::PLAIN, false, EMem::RTTI, WAITING},
-    {"CSerializableObject", 0x4, "CGameObject", nullptr, EEngineClassKind::PLAIN, false, EMem::RTTI, WAITING},
+    {"CGameObject", 0x5, "CRTTIObject", nullptr, EEngineClassKind::PLAIN, false, EMem::RTTI, WAITING, &CGameObject::GetStaticRTTI},
+    {"CSerializableObject", 0x4, "CGameObject", nullptr, EEngineClassKind::PLAIN, false, EMem::RTTI, WAITING, &CSerializableObject::GetStaticRTTI},
     // Animation-graph editor classes (registered under their short names).
     {"CAnimator", 0x6005, "CBaseRTTI", nullptr, EEngineClassKind::GAME_SCRIPT, false, EMem::ANIM, WAITING},
     {"CDriver", 0x6024, "CBaseRTTI", nullptr, EEngineClassKind::GAME_SCRIPT, false, EMem::ANIM, WAITING},
@@ -132,9 +135,9 @@ const SEngineClassRow kEngineClasses[] = {
     {"CMovieTrackLight", 0xD008, "CFilmTrack", nullptr, EEngineClassKind::PLAIN, false, EMem::RTTI, WAITING},
     {"CMovieTrackObject", 0xD003, "CFilmTrack", nullptr, EEngineClassKind::PLAIN, false, EMem::RTTI, WAITING},
     // Game, game objects, UI packages, level and the root.
-    {"CGame", 0x9000, "CGSObject", nullptr, EEngineClassKind::PLAIN, false, EMem::RTTI, WAITING},
+    {"CGame", 0x9000, "CGSObject", nullptr, EEngineClassKind::PLAIN, false, EMem::RTTI, WAITING, &CGame::GetStaticRTTI},
     {"CGroupingObject", 0x4005, "CGSObject", nullptr, EEngineClassKind::PLAIN, false, EMem::RTTI, WAITING},
-    {"CGSObject", 0x1, "CSerializableObject", nullptr, EEngineClassKind::PLAIN, false, EMem::RTTI, MakePlain<CGSObject>},
+    {"CGSObject", 0x1, "CSerializableObject", nullptr, EEngineClassKind::PLAIN, false, EMem::RTTI, WAITING, &CGSObject::GetStaticRTTI},
     {"IGSObject", 0x10001, nullptr, "CGSObject", EEngineClassKind::GAME_SCRIPT, false, EMem::GAMESCRIPT, MakeGameScript<IGSObject>},
     {"gui::CPackageManager", 0x6039, "CRTTIObject", nullptr, EEngineClassKind::PLAIN, false, EMem::RTTI, WAITING},
     {"gui::CNode", 0x603B, "gui::CObject", nullptr, EEngineClassKind::PLAIN, false, EMem::RTTI, WAITING},

@@ -1,4 +1,5 @@
-// The engine's C entry points and the binding of the game library.
+// What the host calls into the engine through plain C functions, and how
+// the game's shared library is found and bound.
 #include "enginecore/EngineEntry.h"
 
 #include "EngineEntryState.h"

@@ -1,10 +1,11 @@
-// Texture registration of the PC platform: which mips to skip, where the mip
-// data comes from, pitches by format, and the header fields written back.
+// Registering textures on this platform: choosing the mips to drop, finding
+// each mip's bytes, row pitches per format, and updating the header after.
 //
-// The Texture part is a small header: size, faces, mip count with its
-// no-streaming bit, the image format, fields this file writes back (skip
-// count, streaming size, compressed bit), the first mip kept in the mip tail,
-// and per mip 8 bytes starting with its offset in the bitmap part.
+// A texture's header part holds its size, face and mip counts (the latter
+// with a flag that turns streaming off) and its pixel format; registration
+// fills in three fields of it (mips dropped, bytes streamed, compressed flag).
+// Then come the first mip of the tail and an 8-byte record per mip whose
+// first word is where that mip starts in the bitmap part.
 #include "RLRPlatformPC.h"
 
 #include <algorithm>

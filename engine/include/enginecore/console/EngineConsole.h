@@ -159,8 +159,8 @@ public:
     void SetTextRows(int32_t rows);
     float GetTextAreaHeight() const { return m_TextAreaHeight; }
 
-    /// Names of every variable of every group, then of every command, whose
-    /// first `length` characters equal `prefix` ignoring case.
+    /// Collects variable names (group by group), then command names, that
+    /// start with the first `length` characters of `prefix` (case ignored).
     void CollectNames(const char* prefix, uint32_t length, ksl::vector<const char*>& out);
     /// Names matching a typed line, best first, with their match costs.
     void RankNames(const char* line, ksl::vector<ksl::pair<const char*, float>>& out);

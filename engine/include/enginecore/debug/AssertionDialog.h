@@ -1,6 +1,6 @@
 #pragma once
-// The dialog of a failed assertion: the condition, the extra information,
-// the source position and the call stack, with the buttons "Send Report",
+// Shown when an assertion fails. It lists what failed, any message given
+// with it, where in the source it was and how the code got there, with the buttons "Send Report",
 // "Abort", "Break", "Ignore once" and "Ignore always". With a display it is
 // an SDL window; without one the log's own report on standard error answers
 // "ignore once". "Send Report" hands the assertion to the outside library

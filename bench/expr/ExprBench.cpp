@@ -161,8 +161,8 @@ int main(int argc, char** argv)
     const double directSeconds = seconds([&] { directSum = run_direct(); });
     tree->release();
     const double evaluated = double(nodes) * k_Evaluations;
-    std::printf("tree: %u nodes x %d evaluations in %.3f ms: %.1f M nodes/s\n", nodes, k_Evaluations,
-                treeSeconds * 1e3, evaluated / treeSeconds / 1e6);
+    std::printf("tree: %u nodes x %d evaluations in %.3f ms: %.1f M nodes/s\n", nodes, k_Evaluations, treeSeconds * 1e3,
+                evaluated / treeSeconds / 1e6);
     std::printf("direct C++: %.3f ms (%.1f M node-equivalents/s); tree / direct time ratio %.1f; results %s\n",
                 directSeconds * 1e3, evaluated / directSeconds / 1e6, treeSeconds / directSeconds,
                 same_bits(treeSum, directSum) ? "equal" : "DIFFER");

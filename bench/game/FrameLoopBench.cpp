@@ -21,10 +21,7 @@ struct CTarget : IFrameEndObject {
     uint64_t m_Calls = 0;
 };
 
-void Count(IFrameEndObject* object)
-{
-    ++static_cast<CTarget*>(object)->m_Calls;
-}
+void Count(IFrameEndObject* object) { ++static_cast<CTarget*>(object)->m_Calls; }
 
 CJobManager& Jobs()
 {

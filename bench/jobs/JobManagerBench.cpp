@@ -48,9 +48,8 @@ void BM_EmptyTasks_JobManager(benchmark::State& state)
         jobs.SyncGroup(GROUP, 5, 0);
     }
     state.SetItemsProcessed(state.iterations() * count);
-    state.counters["ns_per_task"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["ns_per_task"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EmptyTasks_JobManager)->Arg(1)->Arg(64)->Arg(1000)->UseRealTime();
 
@@ -67,9 +66,8 @@ void BM_EmptyTasks_ThreadPerTask(benchmark::State& state)
         threads.clear();
     }
     state.SetItemsProcessed(state.iterations() * count);
-    state.counters["ns_per_task"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["ns_per_task"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EmptyTasks_ThreadPerTask)->Arg(1)->Arg(64)->Arg(1000)->UseRealTime();
 
@@ -98,10 +96,7 @@ double Checksum(const float* values, size_t count)
     return sum;
 }
 
-double Checksum(const std::vector<float>& out)
-{
-    return Checksum(out.data(), out.size());
-}
+double Checksum(const std::vector<float>& out) { return Checksum(out.data(), out.size()); }
 
 double Expected()
 {

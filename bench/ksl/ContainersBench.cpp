@@ -25,8 +25,7 @@ const std::vector<std::string>& key_texts()
     static const std::vector<std::string> keys = [] {
         std::vector<std::string> out;
         char buf[64];
-        for (int i = 0; i < k_Keys; ++i)
-        {
+        for (int i = 0; i < k_Keys; ++i) {
             std::snprintf(buf, sizeof(buf), "data/textures/level%02d/surface_%05d.dds", i % 17, i * 7919 % 100000);
             out.push_back(buf);
         }
@@ -55,8 +54,7 @@ void BM_KslVectorPushBack(benchmark::State& state)
 {
     const int64_t n = state.range(0);
     uint64_t sum = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         ksl::vector<int64_t> v;
         for (int64_t i = 0; i < n; ++i)
             v.push_back(i * 3 + 1);
@@ -73,8 +71,7 @@ void BM_StdVectorPushBack(benchmark::State& state)
 {
     const int64_t n = state.range(0);
     uint64_t sum = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         std::vector<int64_t> v;
         for (int64_t i = 0; i < n; ++i)
             v.push_back(i * 3 + 1);
@@ -92,8 +89,7 @@ void BM_KslVectorPushBackString(benchmark::State& state)
     const auto& keys = key_texts();
     const int64_t n = state.range(0);
     uint64_t total = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         ksl::vector<ksl::string> v;
         for (int64_t i = 0; i < n; ++i)
             v.push_back(ksl::string(keys[i % k_Keys].c_str()));
@@ -114,8 +110,7 @@ void BM_StdVectorPushBackString(benchmark::State& state)
     const auto& keys = key_texts();
     const int64_t n = state.range(0);
     uint64_t total = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         std::vector<std::string> v;
         for (int64_t i = 0; i < n; ++i)
             v.push_back(keys[i % k_Keys]);
@@ -140,14 +135,12 @@ void BM_KslHashMapInsertFind(benchmark::State& state)
     for (int i = 0; i < n; ++i)
         keys.emplace_back(key_texts()[i].c_str());
     uint64_t sum = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         ksl::hash_map<ksl::string, int> m(EMem::FILESYSTEM);
         for (int i = 0; i < n; ++i)
             m.insert(keys[i], i);
         sum = m.size();
-        for (int i = 0; i < n; ++i)
-        {
+        for (int i = 0; i < n; ++i) {
             sum += uint64_t(*m.find_value(keys[i]));
             sum += m.find_as("data/textures/missing.dds") == m.end() ? 0 : 1000000;
         }
@@ -163,14 +156,12 @@ void BM_StdUnorderedMapInsertFind(benchmark::State& state)
     const auto& keys = key_texts();
     const std::string missing = "data/textures/missing.dds";
     uint64_t sum = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         std::unordered_map<std::string, int> m;
         for (int i = 0; i < n; ++i)
             m.emplace(keys[i], i);
         sum = m.size();
-        for (int i = 0; i < n; ++i)
-        {
+        for (int i = 0; i < n; ++i) {
             sum += uint64_t(m.find(keys[i])->second);
             sum += m.find(missing) == m.end() ? 0 : 1000000;
         }

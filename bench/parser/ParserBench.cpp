@@ -52,9 +52,10 @@ struct SScripts {
                           "  Light(%d, %.2f, \"lamp_%06d\") {\n    Color(1.0, 0.5, %.2f)\n    Radius(%.1f)\n  }\n", a,
                           double(b), i, double(b) / 100.0, double(a) + 0.5);
             m_Keyword += line;
-            std::snprintf(line, sizeof(line),
-                          "%s{\"Light\": [%d, %.2f, \"lamp_%06d\"],\n  \"Color\": [1.0, 0.5, %.2f], \"Radius\": [%.1f]}\n",
-                          i == 0 ? "  " : ", ", a, double(b), i, double(b) / 100.0, double(a) + 0.5);
+            std::snprintf(
+                line, sizeof(line),
+                "%s{\"Light\": [%d, %.2f, \"lamp_%06d\"],\n  \"Color\": [1.0, 0.5, %.2f], \"Radius\": [%.1f]}\n",
+                i == 0 ? "  " : ", ", a, double(b), i, double(b) / 100.0, double(a) + 0.5);
             m_Json += line;
         }
         m_Expr += "}\n";

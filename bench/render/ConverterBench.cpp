@@ -15,8 +15,7 @@ void BM_FloatCopy(benchmark::State& state)
 {
     std::vector<float> src(kCount * 4, 0.25f);
     std::vector<float> dst(kCount * 4);
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         std::memcpy(dst.data(), src.data(), src.size() * sizeof(float));
         benchmark::ClobberMemory();
     }
@@ -33,8 +32,7 @@ void BM_EncodeDecode(benchmark::State& state)
     for (uint32_t i = 0; i < kCount * 4; ++i)
         work[i] = static_cast<float>(i % 1000) * 0.001f - 0.5f;
     std::vector<uint8_t> packed(size_t(kCount) * size);
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         conv->Encode(work.data(), packed.data(), size, kCount);
         conv->Decode(work.data(), packed.data(), size, kCount);
         benchmark::ClobberMemory();

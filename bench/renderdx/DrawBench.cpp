@@ -16,8 +16,7 @@ namespace {
 constexpr int DRAWS = 10000;
 
 /// A device with a 64x64 target, the colour shaders, a line layout and a buffer.
-struct SScene
-{
+struct SScene {
     SRendererAPI* m_Renderer = nullptr;
     const SRendererAPIOps* m_Ops = nullptr;
     RTexture* m_Target = nullptr;
@@ -127,38 +126,20 @@ void RunFrames(benchmark::State& state, bool changeState, bool execute)
     state.counters["pipelines"] = static_cast<double>(rdx::PipelineCount());
 }
 
-void RecordOnly(benchmark::State& state, bool changeState)
-{
-    RunFrames(state, changeState, false);
-}
+void RecordOnly(benchmark::State& state, bool changeState) { RunFrames(state, changeState, false); }
 
-void BM_Record10000DrawsCachedState(benchmark::State& state)
-{
-    RecordOnly(state, false);
-}
+void BM_Record10000DrawsCachedState(benchmark::State& state) { RecordOnly(state, false); }
 BENCHMARK(BM_Record10000DrawsCachedState)->Unit(benchmark::kMillisecond);
 
-void BM_Record10000DrawsStateChangePerDraw(benchmark::State& state)
-{
-    RecordOnly(state, true);
-}
+void BM_Record10000DrawsStateChangePerDraw(benchmark::State& state) { RecordOnly(state, true); }
 BENCHMARK(BM_Record10000DrawsStateChangePerDraw)->Unit(benchmark::kMillisecond);
 
-void RecordAndExecute(benchmark::State& state, bool changeState)
-{
-    RunFrames(state, changeState, true);
-}
+void RecordAndExecute(benchmark::State& state, bool changeState) { RunFrames(state, changeState, true); }
 
-void BM_Frame10000DrawsCachedState(benchmark::State& state)
-{
-    RecordAndExecute(state, false);
-}
+void BM_Frame10000DrawsCachedState(benchmark::State& state) { RecordAndExecute(state, false); }
 BENCHMARK(BM_Frame10000DrawsCachedState)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-void BM_Frame10000DrawsStateChangePerDraw(benchmark::State& state)
-{
-    RecordAndExecute(state, true);
-}
+void BM_Frame10000DrawsStateChangePerDraw(benchmark::State& state) { RecordAndExecute(state, true); }
 BENCHMARK(BM_Frame10000DrawsStateChangePerDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace

@@ -96,7 +96,8 @@ bool LoadStreams(const SPackKind& kind, SStreams& out)
     if (kind.m_Storage == ERDPStorage::COMPRESSED_TYPE) {
         out.m_Streams.push_back({t.m_FileOffset, t.m_CompressedSize});
         out.m_Sizes.push_back(t.m_DataSize);
-    } else {
+    }
+    else {
         for (const CResourceDataPack::SPart& p : pack.m_Parts) {
             out.m_Streams.push_back({t.m_FileOffset + p.m_Header.m_Offset, p.m_Header.m_Extra});
             out.m_Sizes.push_back(p.m_Header.m_Size);

@@ -57,7 +57,7 @@ void Add(CRTTI& cls, const char* name, uint32_t offset)
 /// 20 fields: 8 ints, 4 floats, 2 vec3, 2 strings, a bool, an int vector,
 /// a tag and a string vector.
 struct SBench {
-    CRTTI m_Class{"CFieldRecordBench", 0x8100, nullptr, nullptr, nullptr, nullptr, false, false,
+    CRTTI m_Class{"CFieldRecordBench",  0x8100,    nullptr, nullptr, nullptr, nullptr, false, false,
                   sizeof(CBenchObject), EMem::RTTI};
     std::vector<std::unique_ptr<CBenchObject>> m_Objects;
     std::vector<uint8_t> m_Record; // every object's record, back to back

@@ -37,7 +37,7 @@ F* Add(CRTTI& cls, const char* name, uint32_t offset)
 }
 
 struct SBench {
-    CRTTI m_Class{"CReplicationBench", 0x8110, nullptr, nullptr, nullptr, nullptr, false, false,
+    CRTTI m_Class{"CReplicationBench",  0x8110,    nullptr, nullptr, nullptr, nullptr, false, false,
                   sizeof(CBenchObject), EMem::RTTI};
     std::vector<std::unique_ptr<CBenchObject>> m_Objects;
     std::vector<uint8_t> m_Packed;

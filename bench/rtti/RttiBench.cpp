@@ -84,9 +84,9 @@ uint32_t Offset(bool vector)
 {
     static CFloatObject probe;
     const char* base = reinterpret_cast<const char*>(static_cast<const CRTTIObject*>(&probe));
-    return static_cast<uint32_t>((vector ? reinterpret_cast<const char*>(&probe.m_Vector)
-                                         : reinterpret_cast<const char*>(&probe.m_Value)) -
-                                 base);
+    return static_cast<uint32_t>(
+        (vector ? reinterpret_cast<const char*>(&probe.m_Vector) : reinterpret_cast<const char*>(&probe.m_Value)) -
+        base);
 }
 
 std::vector<CFloatObject>& Objects()
@@ -198,7 +198,9 @@ void BM_Strtof(benchmark::State& state)
 
 BENCHMARK_TEMPLATE(BM_ToString, CRTTIFieldFloatNative, false)->Name("float/ToString")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Snprintf, false)->Name("float/snprintf")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_FromString, CRTTIFieldFloatNative, false)->Name("float/FromString")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FromString, CRTTIFieldFloatNative, false)
+    ->Name("float/FromString")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Strtof, false)->Name("float/strtof")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ToString, CRTTIFieldVec3Native, true)->Name("vec3/ToString")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Snprintf, true)->Name("vec3/snprintf")->Unit(benchmark::kMillisecond);

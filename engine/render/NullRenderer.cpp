@@ -18,10 +18,7 @@ bool CNullRenderer::ApplyVideoSettings(void*, void*, uint32_t, uint32_t, uint32_
     return true;
 }
 
-void CNullRenderer::ShutdownFrontEnd()
-{
-    ResetGamma();
-}
+void CNullRenderer::ShutdownFrontEnd() { ResetGamma(); }
 
 int32_t CNullRenderer::GetDesktopSize(int32_t* width, int32_t* height)
 {

@@ -65,10 +65,7 @@ void ErrorLine(const char* format, const char* file)
 
 } // namespace
 
-void rbridge_SetLibraryPath(const char* path)
-{
-    s_LibraryPath = path != nullptr ? path : "";
-}
+void rbridge_SetLibraryPath(const char* path) { s_LibraryPath = path != nullptr ? path : ""; }
 
 const char* rbridge_GetLibraryPath()
 {
@@ -127,7 +124,8 @@ void r_Initialize(SRendererInitParams& params)
         if (s_Null == nullptr)
             s_Null = new (std::align_val_t(16)) CNullRenderer();
         g_Renderer = s_Null;
-    } else {
+    }
+    else {
         if (!rbridge_Load()) {
             params.m_Status = ERendererStatus::NOT_BOUND;
             return;

@@ -10,10 +10,7 @@ CRenderContext::~CRenderContext()
         RApi()->RDestroyRenderContext(&m_BackEnd);
 }
 
-void CRenderContext::Reset()
-{
-    ++m_ResetCount;
-}
+void CRenderContext::Reset() { ++m_ResetCount; }
 
 void CRenderContext::ClearCounters()
 {

@@ -43,15 +43,9 @@ private:
 
 } // namespace
 
-void CRenderer::SetJobManager(CJobManager* jobs)
-{
-    s_Jobs.store(jobs);
-}
+void CRenderer::SetJobManager(CJobManager* jobs) { s_Jobs.store(jobs); }
 
-void CRenderer::SetClockForTests(uint32_t (*clock)())
-{
-    s_Clock.store(clock != nullptr ? clock : &SystemClockMs);
-}
+void CRenderer::SetClockForTests(uint32_t (*clock)()) { s_Clock.store(clock != nullptr ? clock : &SystemClockMs); }
 
 CRenderer::CRenderer(uint32_t gpuCount) : m_Pool(EMem::ENGINE)
 {
@@ -173,7 +167,8 @@ CRenderContext* CRenderer::AcquireDeferredContext(void* threadNode)
         if (m_Pool.size() > 0) {
             context = *m_Pool.begin();
             m_Pool.erase(m_Pool.begin());
-        } else {
+        }
+        else {
             context = new CRenderContext(RApi()->RCreateRenderContext(), true);
         }
         context->SetThreadNode(threadNode);
@@ -359,7 +354,8 @@ bool CRenderer::Present(void* window, const int32_t* source, const int32_t* dest
         destinationRect = RRect{destination[0], destination[1], destination[2], destination[3]};
         sourceArg = &sourceRect;
         destinationArg = &destinationRect;
-    } else {
+    }
+    else {
         if (source != nullptr) {
             sourceRect = RRect{source[0], source[1], 0, 0};
             sourceArg = &sourceRect;
@@ -517,14 +513,8 @@ void CRenderer::BackEndOp76()
     if (g_RendererAPI != nullptr)
         RApi()->RReserved76();
 }
-bool CRenderer::BackEndOp77()
-{
-    return g_RendererAPI != nullptr && RApi()->RReserved77();
-}
-bool CRenderer::BackEndOp78()
-{
-    return g_RendererAPI != nullptr && RApi()->RReserved78();
-}
+bool CRenderer::BackEndOp77() { return g_RendererAPI != nullptr && RApi()->RReserved77(); }
+bool CRenderer::BackEndOp78() { return g_RendererAPI != nullptr && RApi()->RReserved78(); }
 void CRenderer::BackEndOp79()
 {
     if (g_RendererAPI != nullptr)
@@ -539,10 +529,7 @@ void* CRenderer::BackEndOp148(void* renderTarget)
 {
     return g_RendererAPI != nullptr ? RApi()->RGetWindowSharedTexture(renderTarget) : nullptr;
 }
-uint32_t CRenderer::BackEndOp149()
-{
-    return g_RendererAPI != nullptr ? RApi()->RGetApiVersion() : 0;
-}
+uint32_t CRenderer::BackEndOp149() { return g_RendererAPI != nullptr ? RApi()->RGetApiVersion() : 0; }
 void CRenderer::BackEndOp154(float bias)
 {
     if (g_RendererAPI != nullptr)
@@ -605,10 +592,7 @@ void CRenderer::SetMainViewVectors(const vec3& first, const vec3& second)
     std::memcpy(m_ViewVectors, v, sizeof(v));
 }
 
-void CRenderer::SetMainViewMatrix(const mtx34& view)
-{
-    std::memcpy(m_ViewMatrix, view.m, sizeof(m_ViewMatrix));
-}
+void CRenderer::SetMainViewMatrix(const mtx34& view) { std::memcpy(m_ViewMatrix, view.m, sizeof(m_ViewMatrix)); }
 
 void CRenderer::SetMainViewProjection1(const float matrix[16])
 {
@@ -637,10 +621,7 @@ void CRenderer::SetFrameParameter(float value)
     m_FrameParameter = value;
 }
 
-bool CRenderer::IsLeadFrame()
-{
-    return m_GpuCount < 2 || m_FrameCounter % m_GpuCount == 0;
-}
+bool CRenderer::IsLeadFrame() { return m_GpuCount < 2 || m_FrameCounter % m_GpuCount == 0; }
 
 void CRenderer::SuspendRendering(uint32_t on)
 {

@@ -24,7 +24,8 @@ void ResolveIds(const CPtrResolverDeferred::SReference& r, CPtrResolverDeferred:
         const int32_t id = IdOfKey(r.m_Ids[0]);
         IGSObject* const value = id == -1 ? nullptr : byId(id, context);
         field->Set(r.m_Object, value);
-    } else if (type == ERTTIType::LIST_OF_PTRS || type == ERTTIType::VECTOR_OF_PTRS) {
+    }
+    else if (type == ERTTIType::LIST_OF_PTRS || type == ERTTIType::VECTOR_OF_PTRS) {
         const auto* field = dynamic_cast<const CRTTIFieldPtrContainer*>(r.m_Field);
         if (field == nullptr)
             return;
@@ -48,7 +49,8 @@ void ResolveAddresses(const CPtrResolverDeferred::SReference& r, CPtrResolverDef
             return;
         CRTTIObject* const value = byAddress(r.m_Ids[0], context);
         field->Set(r.m_Object, value);
-    } else if (type == ERTTIType::LIST_OF_RAW_PTRS || type == ERTTIType::VECTOR_OF_RAW_PTRS) {
+    }
+    else if (type == ERTTIType::LIST_OF_RAW_PTRS || type == ERTTIType::VECTOR_OF_RAW_PTRS) {
         const auto* field = dynamic_cast<const CRTTIFieldRawPtrContainer*>(r.m_Field);
         if (field == nullptr)
             return;

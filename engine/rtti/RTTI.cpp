@@ -64,12 +64,11 @@ CRTTI::CFieldHider::CFieldHider()
 CRTTI::CFieldHider::~CFieldHider() = default;
 
 CRTTI::CRTTI(const char* name, int32_t classId, TFieldRegistration fieldRegistration, const CRTTI* base,
-             const CRTTI* engineClass, IScriptManager* factory, bool isInterface, bool isAbstract,
-             int32_t objectSize, EMem::TYPE memCategory)
+             const CRTTI* engineClass, IScriptManager* factory, bool isInterface, bool isAbstract, int32_t objectSize,
+             EMem::TYPE memCategory)
     : m_Name(ksl::strdup(name))
 {
-    Construct(classId, fieldRegistration, base, engineClass, factory, isInterface, isAbstract, objectSize,
-              memCategory);
+    Construct(classId, fieldRegistration, base, engineClass, factory, isInterface, isAbstract, objectSize, memCategory);
     m_FilterFlags = 0;
 }
 
@@ -80,7 +79,8 @@ void CRTTI::Construct(int32_t classId, TFieldRegistration fieldRegistration, con
     m_MemCategory = memCategory;
     m_ClassId = classId;
     m_Base = base;
-    m_ClassFlags = (isInterface ? FRTTIClassFlags::IS_INTERFACE : 0u) | (isAbstract ? FRTTIClassFlags::IS_ABSTRACT : 0u);
+    m_ClassFlags =
+        (isInterface ? FRTTIClassFlags::IS_INTERFACE : 0u) | (isAbstract ? FRTTIClassFlags::IS_ABSTRACT : 0u);
     m_Factory = factory;
     m_EngineClass = engineClass;
     m_ObjectSize = objectSize;
@@ -443,7 +443,12 @@ void CRTTI::GetFieldsToEditUnsorted(ksl::list<const CRTTIField*>& fields) const
 
 namespace {
 
-enum class ECopyKind { ALL_BUT_POINTERS, ALL, POINTERS, EXCHANGE_POINTERS };
+enum class ECopyKind {
+    ALL_BUT_POINTERS,
+    ALL,
+    POINTERS,
+    EXCHANGE_POINTERS
+};
 
 /// The own fields of `cls` that the kind selects, copied (or exchanged)
 /// between two objects of the class; the AND of the fields' results.

@@ -64,11 +64,21 @@ constexpr SWord EDIT_WORDS[] = {
 
 // The editor item's words and their order.
 constexpr SWord EDIT_WRITER_WORDS[] = {
-    {"EDIT", 0x1},           {"COMBO", 0x2},          {"SPINNER", 0x4},
-    {"CHECKBOX", 0x8},       {"EXPANDABLE", 0x10},    {"BROWSE_COLOR", 0x20},
-    {"BROWSE_OBJECT", 0x40}, {"BROWSE_FILE", 0x80},   {"BROWSE_MESH", 0x100},
-    {"BROWSE_ELEM", 0x40000}, {"ADVANCED", 0x2000},   {"CONTEXT", 0x4000},
-    {"SHOW_DESCRIPTION", 0x8000}, {"BROWSE_CLASS", 0x80000}, {"BROWSE_STRINGS", 0x2000000},
+    {"EDIT", 0x1},
+    {"COMBO", 0x2},
+    {"SPINNER", 0x4},
+    {"CHECKBOX", 0x8},
+    {"EXPANDABLE", 0x10},
+    {"BROWSE_COLOR", 0x20},
+    {"BROWSE_OBJECT", 0x40},
+    {"BROWSE_FILE", 0x80},
+    {"BROWSE_MESH", 0x100},
+    {"BROWSE_ELEM", 0x40000},
+    {"ADVANCED", 0x2000},
+    {"CONTEXT", 0x4000},
+    {"SHOW_DESCRIPTION", 0x8000},
+    {"BROWSE_CLASS", 0x80000},
+    {"BROWSE_STRINGS", 0x2000000},
     {"BROWSE_SOUND", 0x1000},
 };
 
@@ -156,35 +166,20 @@ bool CRTTIField::ParseInitToken(char key, const char* value)
 {
     switch (key) {
     case 'a':
-    case 'A':
-        AddAdditionalDataString(value);
-        break;
+    case 'A': AddAdditionalDataString(value); break;
     case 'c':
-    case 'C':
-        m_Category = value;
-        break;
+    case 'C': m_Category = value; break;
     case 'd':
-    case 'D':
-        m_Description = value;
-        break;
+    case 'D': m_Description = value; break;
     case 'e':
-    case 'E':
-        ParseEditFlags(value);
-        break;
+    case 'E': ParseEditFlags(value); break;
     case 'f':
-    case 'F':
-        ParseFieldFlags(value);
-        break;
+    case 'F': ParseFieldFlags(value); break;
     case 'n':
-    case 'N':
-        m_PreviousName = value;
-        break;
+    case 'N': m_PreviousName = value; break;
     case 'p':
-    case 'P':
-        UnpackAdditionalDataPacket(value);
-        break;
-    default:
-        break;
+    case 'P': UnpackAdditionalDataPacket(value); break;
+    default: break;
     }
     return true;
 }
@@ -302,7 +297,8 @@ void CRTTIField::GetClassListFromAdditionalData(ksl::vector<const CRTTI*>& class
     const char* data = m_AdditionalData.c_str();
     while (*data != 0) {
         const char* bar = std::strchr(data, '|');
-        const uint32_t n = bar != nullptr ? static_cast<uint32_t>(bar - data) : static_cast<uint32_t>(std::strlen(data));
+        const uint32_t n =
+            bar != nullptr ? static_cast<uint32_t>(bar - data) : static_cast<uint32_t>(std::strlen(data));
         if (n != 0) {
             const ksl::string name(data, n);
             if (const CRTTI* cls = manager->FindScriptClass(name.c_str()))

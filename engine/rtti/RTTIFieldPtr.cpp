@@ -131,7 +131,8 @@ bool CRTTIFieldPtr::Load(CRTTIObject* object, fs::ifile& file, IPtrResolver& res
     if (id == -1) {
         IGSObject* const none = nullptr;
         Set(object, none);
-    } else {
+    }
+    else {
         resolver.AddReference(object, this, static_cast<uint64_t>(static_cast<int64_t>(id)));
     }
     return true;

@@ -109,7 +109,8 @@ bool CRTTIFieldRawPtr::Load(CRTTIObject* object, fs::ifile& file, IPtrResolver& 
     if (address == 0) {
         CRTTIObject* const none = nullptr;
         Set(object, none);
-    } else {
+    }
+    else {
         resolver.AddReference(object, this, address);
     }
     return true;

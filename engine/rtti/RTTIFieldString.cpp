@@ -141,8 +141,7 @@ bool CRTTIFieldStringEnum::Load(CRTTIObject* object, fs::ifile& file, IPtrResolv
     return true;
 }
 
-CRTTIFieldStringEnum* CreateRTTIFieldStringEnumScript(uint32_t offset,
-                                                      void (*getter)(const CRTTIObject*, ksl::string&),
+CRTTIFieldStringEnum* CreateRTTIFieldStringEnumScript(uint32_t offset, void (*getter)(const CRTTIObject*, ksl::string&),
                                                       bool (*setter)(CRTTIObject*, const ksl::string&))
 {
     return new CRTTIFieldStringEnumNativeScript(offset, getter, setter);
@@ -157,7 +156,8 @@ int CDynamicRTTIFieldString::ToBuffer(const CRTTIObject* object, void* buffer, i
     if (store != nullptr) {
         if (!store->GetDynamicValue(GetName(), GetType(), &value))
             return 0;
-    } else {
+    }
+    else {
         value = m_OwnValue;
     }
     return CopyText(value, buffer, capacity);

@@ -78,18 +78,16 @@ void SetComponents(T& v, float value)
 
 namespace rtti_detail {
 
-bool WriteValueBytes(fs::ifile& file, const void* data, uint32_t size)
-{
-    return file.write(data, size) == size;
-}
+bool WriteValueBytes(fs::ifile& file, const void* data, uint32_t size) { return file.write(data, size) == size; }
 
 bool ReadValueBytes(fs::ifile& file, void* data, uint32_t size, const CRTTIField& field)
 {
     const uint64_t got = file.read(data, size);
     if (got == size)
         return true;
-    LOG_FUNC(Log::ELevel::ERRR, "RTTI", "CRTTIField::Load", "field '%s': file '%s' ends inside the value (%u of %u bytes)\n",
-             field.GetName(), file.name() != nullptr ? file.name() : "", static_cast<unsigned>(got == fs::INVALID_SIZE ? 0 : got),
+    LOG_FUNC(Log::ELevel::ERRR, "RTTI", "CRTTIField::Load",
+             "field '%s': file '%s' ends inside the value (%u of %u bytes)\n", field.GetName(),
+             file.name() != nullptr ? file.name() : "", static_cast<unsigned>(got == fs::INVALID_SIZE ? 0 : got),
              static_cast<unsigned>(size));
     return false;
 }
@@ -103,7 +101,10 @@ CRTTIFieldChar::CRTTIFieldChar()
     m_Min = std::numeric_limits<int8_t>::min();
     m_Max = std::numeric_limits<int8_t>::max();
 }
-ksl::string CRTTIFieldChar::ConvertToString(const int8_t& value) const { return rtti_text::Format(TEXT_INT, "%i", value); }
+ksl::string CRTTIFieldChar::ConvertToString(const int8_t& value) const
+{
+    return rtti_text::Format(TEXT_INT, "%i", value);
+}
 void CRTTIFieldChar::ConvertFromString(const char* text, int8_t& value) const
 {
     value = static_cast<int8_t>(static_cast<uint8_t>(rtti_text::ParseInt(text)));
@@ -137,14 +138,18 @@ CRTTIFieldShort::CRTTIFieldShort()
     m_Min = std::numeric_limits<int16_t>::min();
     m_Max = std::numeric_limits<int16_t>::max();
 }
-ksl::string CRTTIFieldShort::ConvertToString(const int16_t& value) const { return rtti_text::Format(TEXT_INT, "%hi", value); }
+ksl::string CRTTIFieldShort::ConvertToString(const int16_t& value) const
+{
+    return rtti_text::Format(TEXT_INT, "%hi", value);
+}
 void CRTTIFieldShort::ConvertFromString(const char* text, int16_t& value) const
 {
     value = static_cast<int16_t>(static_cast<uint16_t>(rtti_text::ParseInt(text)));
 }
 ksl::string CRTTIFieldShort::GetNumericSettingsDescriptor() const
 {
-    return LimitItems(m_EditFlags, m_Min, m_Max, m_Step, [](int16_t v) { return rtti_text::Format(TEXT_INT, "%hd", v); });
+    return LimitItems(m_EditFlags, m_Min, m_Max, m_Step,
+                      [](int16_t v) { return rtti_text::Format(TEXT_INT, "%hd", v); });
 }
 
 CRTTIFieldUShort::CRTTIFieldUShort()
@@ -162,7 +167,8 @@ void CRTTIFieldUShort::ConvertFromString(const char* text, uint16_t& value) cons
 }
 ksl::string CRTTIFieldUShort::GetNumericSettingsDescriptor() const
 {
-    return LimitItems(m_EditFlags, m_Min, m_Max, m_Step, [](uint16_t v) { return rtti_text::Format(TEXT_INT, "%hu", v); });
+    return LimitItems(m_EditFlags, m_Min, m_Max, m_Step,
+                      [](uint16_t v) { return rtti_text::Format(TEXT_INT, "%hu", v); });
 }
 
 CRTTIFieldInt::CRTTIFieldInt()
@@ -170,14 +176,18 @@ CRTTIFieldInt::CRTTIFieldInt()
     m_Min = std::numeric_limits<int32_t>::min();
     m_Max = std::numeric_limits<int32_t>::max();
 }
-ksl::string CRTTIFieldInt::ConvertToString(const int32_t& value) const { return rtti_text::Format(TEXT_INT, "%i", value); }
+ksl::string CRTTIFieldInt::ConvertToString(const int32_t& value) const
+{
+    return rtti_text::Format(TEXT_INT, "%i", value);
+}
 void CRTTIFieldInt::ConvertFromString(const char* text, int32_t& value) const
 {
     value = static_cast<int32_t>(static_cast<uint32_t>(rtti_text::ParseInt(text)));
 }
 ksl::string CRTTIFieldInt::GetNumericSettingsDescriptor() const
 {
-    return LimitItems(m_EditFlags, m_Min, m_Max, m_Step, [](int32_t v) { return rtti_text::Format(TEXT_INT, "%d", v); });
+    return LimitItems(m_EditFlags, m_Min, m_Max, m_Step,
+                      [](int32_t v) { return rtti_text::Format(TEXT_INT, "%d", v); });
 }
 
 CRTTIFieldUInt::CRTTIFieldUInt()
@@ -185,14 +195,18 @@ CRTTIFieldUInt::CRTTIFieldUInt()
     m_Min = 0;
     m_Max = std::numeric_limits<uint32_t>::max();
 }
-ksl::string CRTTIFieldUInt::ConvertToString(const uint32_t& value) const { return rtti_text::Format(TEXT_INT, "%u", value); }
+ksl::string CRTTIFieldUInt::ConvertToString(const uint32_t& value) const
+{
+    return rtti_text::Format(TEXT_INT, "%u", value);
+}
 void CRTTIFieldUInt::ConvertFromString(const char* text, uint32_t& value) const
 {
     value = static_cast<uint32_t>(rtti_text::ParseUInt(text));
 }
 ksl::string CRTTIFieldUInt::GetNumericSettingsDescriptor() const
 {
-    return LimitItems(m_EditFlags, m_Min, m_Max, m_Step, [](uint32_t v) { return rtti_text::Format(TEXT_INT, "%u", v); });
+    return LimitItems(m_EditFlags, m_Min, m_Max, m_Step,
+                      [](uint32_t v) { return rtti_text::Format(TEXT_INT, "%u", v); });
 }
 
 CRTTIFieldInt64::CRTTIFieldInt64()
@@ -257,8 +271,9 @@ void CRTTIFieldFloat::ConvertFromString(const char* text, float& value) const
 }
 ksl::string CRTTIFieldFloat::GetNumericSettingsDescriptor() const
 {
-    ksl::string out = LimitItems(m_EditFlags, m_Min, m_Max, m_Step,
-                                 [](float v) { return rtti_text::Format(TEXT_FLOAT, "%5.5f", static_cast<double>(v)); });
+    ksl::string out = LimitItems(m_EditFlags, m_Min, m_Max, m_Step, [](float v) {
+        return rtti_text::Format(TEXT_FLOAT, "%5.5f", static_cast<double>(v));
+    });
     AppendPrecision(out, m_Precision, 6);
     return out;
 }
@@ -278,7 +293,10 @@ ksl::string CRTTIFieldDouble::ConvertToString(const double& value) const
 {
     return rtti_text::Format(TEXT_FLOAT, "%.*f", m_Precision, value);
 }
-void CRTTIFieldDouble::ConvertFromString(const char* text, double& value) const { value = rtti_text::ParseDouble(text); }
+void CRTTIFieldDouble::ConvertFromString(const char* text, double& value) const
+{
+    value = rtti_text::ParseDouble(text);
+}
 ksl::string CRTTIFieldDouble::GetNumericSettingsDescriptor() const
 {
     ksl::string out = LimitItems(m_EditFlags, m_Min, m_Max, m_Step,
@@ -338,7 +356,8 @@ ksl::string CRTTIFieldFloatComponents<T, Type>::GetNumericSettingsDescriptor() c
         });
         AppendPrecision(out, m_Precision, 6);
         return out;
-    } else {
+    }
+    else {
         return ksl::string();
     }
 }

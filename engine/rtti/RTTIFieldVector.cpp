@@ -144,8 +144,8 @@ ksl::string CRTTIFieldVec3Vector::ConvertToString(const TVector& value) const
     ksl::string out;
     char text[160];
     for (const vec3& v : value) {
-        std::snprintf(text, sizeof(text), "%.*f %.*f %.*f;", 6, static_cast<double>(v.x), 6,
-                      static_cast<double>(v.y), 6, static_cast<double>(v.z));
+        std::snprintf(text, sizeof(text), "%.*f %.*f %.*f;", 6, static_cast<double>(v.x), 6, static_cast<double>(v.y),
+                      6, static_cast<double>(v.z));
         out += text;
     }
     return out;

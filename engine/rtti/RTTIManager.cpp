@@ -215,8 +215,7 @@ bool CRTTIManager::GetDirectScriptSubclasses(const CRTTI* cls, ksl::list<const C
             continue;
         const CRTTI* base = c->GetBaseClass();
         const bool parentIsCls = c->GetBaseClass(c) == cls;
-        const bool engineIsCls =
-            c->GetNativeClass() == cls && (base == nullptr || base->GetNativeClass() != cls);
+        const bool engineIsCls = c->GetNativeClass() == cls && (base == nullptr || base->GetNativeClass() != cls);
         if (parentIsCls || engineIsCls)
             out.push_back(c);
     }

@@ -159,8 +159,9 @@ void CRTTIManager::ValidateFieldNamesAux(const ksl::list<const CRTTI*>& classes)
             for (const CRTTI* a = c->GetBaseClass(c); a != nullptr; a = a->GetBaseClass(c))
                 for (const CRTTIField* g : a->GetFields())
                     if ((g->GetFlags() & EDITABLE) == EDITABLE && g->CmpName(f->GetName()))
-                        LOG_LINE(Log::ELevel::ERRR, "RTTI", "Field of name %s exists in classes %s and %s derived from it.\n",
-                                 f->GetName(), a->GetClassNameA(), c->GetClassNameA());
+                        LOG_LINE(Log::ELevel::ERRR, "RTTI",
+                                 "Field of name %s exists in classes %s and %s derived from it.\n", f->GetName(),
+                                 a->GetClassNameA(), c->GetClassNameA());
         }
 }
 

@@ -94,7 +94,8 @@ bool CRTTIObject::ShouldSaveField(const CRTTIField*) const { return true; }
 bool CRTTIObject::CopyFields(const CRTTIObject* source, bool withPointers)
 {
     CRTTIManager* manager = GetRTTIManager();
-    const CRTTI* common = source != nullptr && manager != nullptr ? manager->GetObjectsBaseClass(this, source) : nullptr;
+    const CRTTI* common =
+        source != nullptr && manager != nullptr ? manager->GetObjectsBaseClass(this, source) : nullptr;
     if (common == nullptr)
         return false;
     for (const CRTTI* cls = common; cls != nullptr; cls = cls->GetBaseClass(common))
@@ -105,7 +106,8 @@ bool CRTTIObject::CopyFields(const CRTTIObject* source, bool withPointers)
 bool CRTTIObject::CopyPointerFields(const CRTTIObject* source)
 {
     CRTTIManager* manager = GetRTTIManager();
-    const CRTTI* common = source != nullptr && manager != nullptr ? manager->GetObjectsBaseClass(this, source) : nullptr;
+    const CRTTI* common =
+        source != nullptr && manager != nullptr ? manager->GetObjectsBaseClass(this, source) : nullptr;
     if (common == nullptr)
         return false;
     for (const CRTTI* cls = common; cls != nullptr; cls = cls->GetBaseClass(common))

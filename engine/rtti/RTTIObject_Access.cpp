@@ -53,14 +53,14 @@ const CRTTIField* SetTyped(CRTTIObject* object, const char* name, const T& value
 } // namespace
 
 // The value class and the type codes behind each accessor's type.
-#define RTTI_ACCESSORS(Name, Type, Param, Field, ...)                                                          \
-    const CRTTIField* CRTTIObject::GetField##Name(const char* name, Type& value) const                              \
-    {                                                                                                              \
-        return GetTyped<Field>(this, name, value, {__VA_ARGS__});                                                  \
-    }                                                                                                              \
-    const CRTTIField* CRTTIObject::SetField##Name(const char* name, Param value)                        \
-    {                                                                                                              \
-        return SetTyped<Field>(this, name, value, {__VA_ARGS__});                                                  \
+#define RTTI_ACCESSORS(Name, Type, Param, Field, ...)                                                                  \
+    const CRTTIField* CRTTIObject::GetField##Name(const char* name, Type& value) const                                 \
+    {                                                                                                                  \
+        return GetTyped<Field>(this, name, value, {__VA_ARGS__});                                                      \
+    }                                                                                                                  \
+    const CRTTIField* CRTTIObject::SetField##Name(const char* name, Param value)                                       \
+    {                                                                                                                  \
+        return SetTyped<Field>(this, name, value, {__VA_ARGS__});                                                      \
     }
 
 RTTI_ACCESSORS(Char, int8_t, int8_t, CRTTIFieldChar, ERTTIType::CHAR)
@@ -81,23 +81,25 @@ RTTI_ACCESSORS(Quat, quat, const quat&, CRTTIFieldQuat, ERTTIType::QUAT)
 RTTI_ACCESSORS(Mtx34, mtx34, const mtx34&, CRTTIFieldMtx34, ERTTIType::MTX34)
 RTTI_ACCESSORS(Mtx44, mtx44, const mtx44&, CRTTIFieldMtx44, ERTTIType::MTX44, ERTTIType::MTX)
 RTTI_ACCESSORS(Enum, int32_t, int32_t, CRTTIFieldEnum, ERTTIType::ENUM, ERTTIType::FLAGS)
-RTTI_ACCESSORS(String, ksl::string, const ksl::string&, CRTTIFieldString, ERTTIType::STRING, ERTTIType::TSTRING, ERTTIType::STRING_ENUM)
-RTTI_ACCESSORS(StringVector, ksl::vector<ksl::string>, const ksl::vector<ksl::string>&, CRTTIFieldStringVector, ERTTIType::STRING_VECTOR)
+RTTI_ACCESSORS(String, ksl::string, const ksl::string&, CRTTIFieldString, ERTTIType::STRING, ERTTIType::TSTRING,
+               ERTTIType::STRING_ENUM)
+RTTI_ACCESSORS(StringVector, ksl::vector<ksl::string>, const ksl::vector<ksl::string>&, CRTTIFieldStringVector,
+               ERTTIType::STRING_VECTOR)
 #undef RTTI_ACCESSORS
 
 // ---- editor access ------------------------------------------------------------------------
 
-#define RTTI_EDITOR(Name, Type, Param)                                                                           \
-    const CRTTIField* CRTTIObject::GetField##Name##Editor(const char* name, Type& value) const                     \
-    {                                                                                                              \
-        return GetField##Name(name, value);                                                                        \
-    }                                                                                                              \
-    const CRTTIField* CRTTIObject::SetField##Name##Editor(const char* name, Param value)                          \
-    {                                                                                                              \
-        const CRTTIField* field = SetField##Name(name, value);                                                     \
-        if (field != nullptr)                                                                                      \
-            OnFieldChanged(field);                                                                                 \
-        return field;                                                                                              \
+#define RTTI_EDITOR(Name, Type, Param)                                                                                 \
+    const CRTTIField* CRTTIObject::GetField##Name##Editor(const char* name, Type& value) const                         \
+    {                                                                                                                  \
+        return GetField##Name(name, value);                                                                            \
+    }                                                                                                                  \
+    const CRTTIField* CRTTIObject::SetField##Name##Editor(const char* name, Param value)                               \
+    {                                                                                                                  \
+        const CRTTIField* field = SetField##Name(name, value);                                                         \
+        if (field != nullptr)                                                                                          \
+            OnFieldChanged(field);                                                                                     \
+        return field;                                                                                                  \
     }
 
 RTTI_EDITOR(Char, int8_t, int8_t)
@@ -123,7 +125,7 @@ RTTI_EDITOR(StringVector, ksl::vector<ksl::string>, const ksl::vector<ksl::strin
 
 // ---- can-set checks ------------------------------------------------------------------------
 
-#define RTTI_CHECK(Name, Param)                                                                                  \
+#define RTTI_CHECK(Name, Param)                                                                                        \
     bool CRTTIObject::CanSetField##Name##Editor(const char*, Param, ksl::string&) { return true; }
 
 RTTI_CHECK(Char, int8_t)
@@ -172,44 +174,27 @@ bool CRTTIObject::CanSetFieldEditor(const char* name, const char* text, ksl::str
     const CRTTIField* field = cls != nullptr && name != nullptr ? cls->FindField(name) : nullptr;
     if (field == nullptr)
         return false;
-#define RTTI_ASK(Field, T, Name) \
+#define RTTI_ASK(Field, T, Name)                                                                                       \
     AskTyped<Field, T>(field, text, [&](const T& v) { return CanSetField##Name##Editor(name, v, reason); })
     switch (field->GetType()) {
-    case ERTTIType::CHAR:
-        return RTTI_ASK(CRTTIFieldChar, int8_t, Char);
-    case ERTTIType::UCHAR:
-        return RTTI_ASK(CRTTIFieldUChar, uint8_t, UChar);
-    case ERTTIType::SHORT:
-        return RTTI_ASK(CRTTIFieldShort, int16_t, Short);
-    case ERTTIType::USHORT:
-        return RTTI_ASK(CRTTIFieldUShort, uint16_t, UShort);
-    case ERTTIType::INT:
-        return RTTI_ASK(CRTTIFieldInt, int32_t, Int);
-    case ERTTIType::UINT:
-        return RTTI_ASK(CRTTIFieldUInt, uint32_t, UInt);
-    case ERTTIType::INT64:
-        return RTTI_ASK(CRTTIFieldInt64, int64_t, Int64);
-    case ERTTIType::UINT64:
-        return RTTI_ASK(CRTTIFieldUInt64, uint64_t, UInt64);
-    case ERTTIType::FLOAT:
-        return RTTI_ASK(CRTTIFieldFloat, float, Float);
-    case ERTTIType::DOUBLE:
-        return RTTI_ASK(CRTTIFieldDouble, double, Double);
-    case ERTTIType::BOOL:
-        return RTTI_ASK(CRTTIFieldBool, bool, Bool);
-    case ERTTIType::STRING:
-        return text != nullptr && CanSetFieldStringEditor(name, text, reason);
-    case ERTTIType::VEC2:
-        return RTTI_ASK(CRTTIFieldVec2, vec2, Vec2);
-    case ERTTIType::VEC3:
-        return RTTI_ASK(CRTTIFieldVec3, vec3, Vec3);
-    case ERTTIType::VEC4:
-        return RTTI_ASK(CRTTIFieldVec4, vec4, Vec4);
+    case ERTTIType::CHAR: return RTTI_ASK(CRTTIFieldChar, int8_t, Char);
+    case ERTTIType::UCHAR: return RTTI_ASK(CRTTIFieldUChar, uint8_t, UChar);
+    case ERTTIType::SHORT: return RTTI_ASK(CRTTIFieldShort, int16_t, Short);
+    case ERTTIType::USHORT: return RTTI_ASK(CRTTIFieldUShort, uint16_t, UShort);
+    case ERTTIType::INT: return RTTI_ASK(CRTTIFieldInt, int32_t, Int);
+    case ERTTIType::UINT: return RTTI_ASK(CRTTIFieldUInt, uint32_t, UInt);
+    case ERTTIType::INT64: return RTTI_ASK(CRTTIFieldInt64, int64_t, Int64);
+    case ERTTIType::UINT64: return RTTI_ASK(CRTTIFieldUInt64, uint64_t, UInt64);
+    case ERTTIType::FLOAT: return RTTI_ASK(CRTTIFieldFloat, float, Float);
+    case ERTTIType::DOUBLE: return RTTI_ASK(CRTTIFieldDouble, double, Double);
+    case ERTTIType::BOOL: return RTTI_ASK(CRTTIFieldBool, bool, Bool);
+    case ERTTIType::STRING: return text != nullptr && CanSetFieldStringEditor(name, text, reason);
+    case ERTTIType::VEC2: return RTTI_ASK(CRTTIFieldVec2, vec2, Vec2);
+    case ERTTIType::VEC3: return RTTI_ASK(CRTTIFieldVec3, vec3, Vec3);
+    case ERTTIType::VEC4: return RTTI_ASK(CRTTIFieldVec4, vec4, Vec4);
     case ERTTIType::MTX:
-    case ERTTIType::MTX44:
-        return RTTI_ASK(CRTTIFieldMtx44, mtx44, Mtx44);
-    case ERTTIType::MTX34:
-        return RTTI_ASK(CRTTIFieldMtx34, mtx34, Mtx34);
+    case ERTTIType::MTX44: return RTTI_ASK(CRTTIFieldMtx44, mtx44, Mtx44);
+    case ERTTIType::MTX34: return RTTI_ASK(CRTTIFieldMtx34, mtx34, Mtx34);
     case ERTTIType::PTR: {
         const auto* typed = dynamic_cast<const CRTTIFieldPtr*>(field);
         return typed == nullptr || CanSetFieldPtrEditor(name, typed->ConvertFromString(this, text), reason);
@@ -245,8 +230,7 @@ bool CRTTIObject::CanSetFieldEditor(const char* name, const char* text, ksl::str
         typed->ConvertFromString(text, strings);
         return CanSetFieldStringVectorEditor(name, strings, reason);
     }
-    default:
-        return true;
+    default: return true;
     }
 #undef RTTI_ASK
 }

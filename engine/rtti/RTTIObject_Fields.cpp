@@ -107,7 +107,8 @@ bool CRTTIObject::LoadFields(fs::ifile& file, IPtrResolver& resolver, bool notif
             if (!ReadExact(file, name, nameLength))
                 return Cut(className, "name");
             name[nameLength] = '\0';
-        } else {
+        }
+        else {
             const uint64_t left = rtti_detail::BytesLeft(file);
             if ((left != fs::INVALID_SIZE && nameLength > left) || !file.seek(nameLength, EFSSeek::CURRENT))
                 return Cut(className, "name");
@@ -126,7 +127,8 @@ bool CRTTIObject::LoadFields(fs::ifile& file, IPtrResolver& resolver, bool notif
             LOG_FUNC(Log::ELevel::WARN, "RTTI", "CRTTIObject::LoadFields",
                      "class '%s': field name of %u bytes is too long; entry skipped\n", className,
                      static_cast<unsigned>(nameLength));
-        } else {
+        }
+        else {
             const CRTTIField* field = cls != nullptr ? cls->FindField(name) : nullptr;
             if (field == nullptr && cls != nullptr)
                 field = cls->FindRenamedField(name);
@@ -134,7 +136,8 @@ bool CRTTIObject::LoadFields(fs::ifile& file, IPtrResolver& resolver, bool notif
                 field->Load(this, file, resolver, notify);
                 if (notify)
                     OnFieldChanged(field);
-            } else if (!OnFailedToLoadField(name, file, type, size)) {
+            }
+            else if (!OnFailedToLoadField(name, file, type, size)) {
                 LOG_FUNC(Log::ELevel::WARN, "RTTI", "CRTTIObject::LoadFields",
                          "attribute '%s' not found in class '%s', data lost!!!\n", name, className);
             }
@@ -228,8 +231,8 @@ CRTTIObject* CRTTIObject::LoadObjectHierarchy(fs::ifile& file, bool notify)
         }
         CRTTIObject* object = cls->CreateInstance();
         if (object == nullptr) {
-            LOG_FUNC(Log::ELevel::ERRR, "RTTI", FUNC, "Instance of class '%s' couldn't be created (wrong RTTI macro?)\n",
-                     name.c_str());
+            LOG_FUNC(Log::ELevel::ERRR, "RTTI", FUNC,
+                     "Instance of class '%s' couldn't be created (wrong RTTI macro?)\n", name.c_str());
             return Abandon(loaded);
         }
         loaded.emplace_back(object, 0);

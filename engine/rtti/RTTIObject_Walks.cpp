@@ -63,7 +63,8 @@ void ForEachElement(const CRTTIObject& object, const CRTTIField* field, const ER
             typed->Get(&object, value);
             visit(value);
         }
-    } else if (type == container[0] || type == container[1]) {
+    }
+    else if (type == container[0] || type == container[1]) {
         if (const auto* typed = dynamic_cast<const Container*>(field)) {
             typename Container::TVector value(EMem::RTTI);
             typed->Get(&object, value);
@@ -78,8 +79,7 @@ template <class Visit>
 void ForEachGameObject(const CRTTIObject& object, const CRTTIField* field, Visit visit)
 {
     ForEachElement<CRTTIFieldPtr, CRTTIFieldPtrContainer, IGSObject*>(
-        object, field, {ERTTIType::PTR, ERTTIType::PTR}, {ERTTIType::LIST_OF_PTRS, ERTTIType::VECTOR_OF_PTRS},
-        visit);
+        object, field, {ERTTIType::PTR, ERTTIType::PTR}, {ERTTIType::LIST_OF_PTRS, ERTTIType::VECTOR_OF_PTRS}, visit);
 }
 
 /// Elements of raw-pointer fields (23, 35, 24, 25).
@@ -141,7 +141,8 @@ void CRTTIObject::DestroyPrivateObjects()
             IGSObject* const settled = settle(value, field);
             if (settled != value)
                 typed->Set(this, settled);
-        } else if (type == ERTTIType::LIST_OF_PTRS || type == ERTTIType::VECTOR_OF_PTRS) {
+        }
+        else if (type == ERTTIType::LIST_OF_PTRS || type == ERTTIType::VECTOR_OF_PTRS) {
             const auto* typed = dynamic_cast<const CRTTIFieldPtrContainer*>(field);
             if (typed == nullptr)
                 return;

@@ -17,10 +17,9 @@ void RTTIRegisterRootClass()
     if (CRTTIObject::GetRootRTTI() != nullptr)
         return;
     // A native description: it makes reflected objects, never bare IObjects.
-    CRTTIObject::SetRootRTTI(new CRTTINative<CRTTIObject>("CRTTIObject", ROOT_CLASS_ID, &CRTTIObject::RegisterRTTI,
-                                                          nullptr, nullptr, nullptr, false, false,
-                                                          static_cast<int32_t>(sizeof(CRTTIObject)),
-                                                          EMem::RTTI_OBJECT));
+    CRTTIObject::SetRootRTTI(new CRTTINative<CRTTIObject>(
+        "CRTTIObject", ROOT_CLASS_ID, &CRTTIObject::RegisterRTTI, nullptr, nullptr, nullptr, false, false,
+        static_cast<int32_t>(sizeof(CRTTIObject)), EMem::RTTI_OBJECT));
 }
 
 void RTTIUnregisterRootClass()

@@ -21,7 +21,8 @@ locale_t CLocale()
 class LocaleScope {
 public:
     LocaleScope()
-        : m_Previous(CLocale() != static_cast<locale_t>(nullptr) ? uselocale(CLocale()) : static_cast<locale_t>(nullptr))
+        : m_Previous(CLocale() != static_cast<locale_t>(nullptr) ? uselocale(CLocale())
+                                                                 : static_cast<locale_t>(nullptr))
     {
     }
     ~LocaleScope()

@@ -38,7 +38,10 @@ void Seed(const char* target, const char* name, const void* data, size_t size)
     std::filesystem::create_directories(folder);
     std::ofstream(folder / name, std::ios::binary).write(static_cast<const char*>(data), std::streamsize(size));
 }
-void Seed(const char* target, const char* name, const std::string& text) { Seed(target, name, text.data(), text.size()); }
+void Seed(const char* target, const char* name, const std::string& text)
+{
+    Seed(target, name, text.data(), text.size());
+}
 
 // Some targets pick a mode by the input's length being odd: a text seed is
 // padded with a line break to the length its mode needs.
@@ -181,7 +184,8 @@ void ChunkSeeds()
             }
         }
         fs::chunk_save tail(file, 'FUZb', 1);
-        file << "tail" << "x";
+        file << "tail"
+             << "x";
     }
     Seed("chunk_file", "nested", bytes.data(), bytes.size());
 }
@@ -333,8 +337,8 @@ void ExprTreeSeeds()
     static parsertest::FloatValue s_Speed(0.5f);
     var<float>* speed = new var<float>("s", &s_Speed, nullptr, "speed");
     speed->set_class_flags(EVarClass::EXTERN, 0);
-    auto* sum = new node_op2<OP_add, float, float, float>(new node_op2<OP_mul, float, float, float>(speed, shared),
-                                                          shared);
+    auto* sum =
+        new node_op2<OP_add, float, float, float>(new node_op2<OP_mul, float, float, float>(speed, shared), shared);
     auto* y = new node_extract<float, vec3>(new node_vec3(local, val(2.0f), val(0.0f)), 1);
     node_exp* trees[] = {
         new node_op2<OP_add, float, float, float>(sum, y),

@@ -18,13 +18,41 @@ template <class F>
 void WithValueOfType(uint32_t type, F&& f)
 {
     switch (type) {
-    case parser::ETypeIndex::BOOL: { bool v{}; f(&v); break; }
-    case parser::ETypeIndex::INT: { int v{}; f(&v); break; }
-    case parser::ETypeIndex::FLOAT: { float v{}; f(&v); break; }
-    case parser::ETypeIndex::VEC3: { vec3 v{}; f(&v); break; }
-    case parser::ETypeIndex::VEC4: { vec4 v{}; f(&v); break; }
-    case parser::ETypeIndex::MTX44: { mtx44 v{}; f(&v); break; }
-    case parser::ETypeIndex::STRING: { ksl::string v; f(&v); break; }
+    case parser::ETypeIndex::BOOL: {
+        bool v{};
+        f(&v);
+        break;
+    }
+    case parser::ETypeIndex::INT: {
+        int v{};
+        f(&v);
+        break;
+    }
+    case parser::ETypeIndex::FLOAT: {
+        float v{};
+        f(&v);
+        break;
+    }
+    case parser::ETypeIndex::VEC3: {
+        vec3 v{};
+        f(&v);
+        break;
+    }
+    case parser::ETypeIndex::VEC4: {
+        vec4 v{};
+        f(&v);
+        break;
+    }
+    case parser::ETypeIndex::MTX44: {
+        mtx44 v{};
+        f(&v);
+        break;
+    }
+    case parser::ETypeIndex::STRING: {
+        ksl::string v;
+        f(&v);
+        break;
+    }
     default: break;
     }
 }

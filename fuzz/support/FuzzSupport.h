@@ -33,7 +33,8 @@ inline void QuietLog()
     if (show != nullptr && show[0] == '1') {
         Log::Settings::Instance().SetLevel(Log::ELevel::VERB);
         LogSetPrintCallback(&ShowLine);
-    } else {
+    }
+    else {
         LogSetPrintCallback(&DropLine);
     }
     CrashSetPrintCallback(&DropLine);

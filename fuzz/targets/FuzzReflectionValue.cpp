@@ -22,12 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<uint8_t> rest(data + 1, data + size);
     CValues o;
     switch (form) {
-    case 0:
-        LoadBytes(field, o, rest);
-        break;
-    case 1:
-        field.FromBuffer(&o, rest.data(), int(rest.size()));
-        break;
+    case 0: LoadBytes(field, o, rest); break;
+    case 1: field.FromBuffer(&o, rest.data(), int(rest.size())); break;
     default: {
         const std::string text(rest.begin(), rest.end());
         field.FromString(&o, text.c_str());

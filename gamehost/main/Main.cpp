@@ -33,7 +33,8 @@ int main(int argc, char** argv)
     if (game == nullptr) {
         LOG_LINE(Log::ELevel::ERRR, "Game", "gamehost: no game object\n");
         result = 1;
-    } else {
+    }
+    else {
         LOG_LINE(Log::ELevel::INFO, "Game", "gamehost: game object created; the game's start-up is not built yet\n");
     }
     DestroyGame();

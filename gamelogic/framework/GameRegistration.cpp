@@ -4,10 +4,6 @@
 
 #include "enginecore/EngineRegistration.h"
 
-void GameRegisterAll()
-{
-}
+void GameRegisterAll() {}
 
-void GameUnregisterAll()
-{
-}
+void GameUnregisterAll() {}

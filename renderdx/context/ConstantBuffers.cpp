@@ -60,9 +60,11 @@ bool CConstantBuffer::EnsureBufferSize(RCommandList* list, uint32_t size)
         return false;
     const uint32_t rounded = (size + 15) & ~15u;
     RUniformBuffer* made = new (std::nothrow) RUniformBuffer;
-    if (made == nullptr || !CreateBuffer(made->m_Geometry.m_Buffer, rounded, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, false)) {
+    if (made == nullptr ||
+        !CreateBuffer(made->m_Geometry.m_Buffer, rounded, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, false)) {
         delete made;
-        LOG_FUNC(Log::ELevel::ERRR, "Renderer", "CConstantBuffer::EnsureBufferSize", "Failed to create constant buffer.\n");
+        LOG_FUNC(Log::ELevel::ERRR, "Renderer", "CConstantBuffer::EnsureBufferSize",
+                 "Failed to create constant buffer.\n");
         return false;
     }
     made->m_Geometry.m_Kind = 3;
@@ -126,9 +128,9 @@ void RecordBinding(RCommandList* list, const CConstantBuffer& buffer)
     if (buffer.m_Device == nullptr || list == nullptr)
         return;
     switch (buffer.m_Kind) {
-    case EStage::PIXEL: case EStage::VERTEX: case EStage::COMPUTE:
-        WriteSetConstantBuffer(list, buffer.m_Kind, buffer.m_Slot, buffer.m_Device);
-        break;
+    case EStage::PIXEL:
+    case EStage::VERTEX:
+    case EStage::COMPUTE: WriteSetConstantBuffer(list, buffer.m_Kind, buffer.m_Slot, buffer.m_Device); break;
     default:
         WriteSetConstantBuffer(list, EStage::VERTEX, buffer.m_Slot, buffer.m_Device);
         WriteSetConstantBuffer(list, EStage::PIXEL, buffer.m_Slot, buffer.m_Device);

@@ -12,19 +12,17 @@ struct RCommandList;
 namespace rdx {
 
 /// A device uniform buffer; the geometry record is what buffer updates name.
-struct RUniformBuffer : RDeviceObject
-{
+struct RUniformBuffer : RDeviceObject {
     RGeometryBuffer m_Geometry;
     void Release() override;
 };
 
-struct CConstantBuffer
-{
+struct CConstantBuffer {
     RUniformBuffer* m_Device = nullptr;
     uint32_t m_DeviceSize = 0;
     uint32_t m_Dirty = 0; ///< one past the highest byte written since the last flush
     uint32_t m_Peak = 0;
-    uint32_t m_Kind = 0;  ///< stage 0-5, 6 shared
+    uint32_t m_Kind = 0; ///< stage 0-5, 6 shared
     uint32_t m_Slot = 0;
     uint32_t m_Capacity = 0;
     uint8_t* m_Shadow = nullptr;
@@ -36,8 +34,7 @@ struct CConstantBuffer
 constexpr uint32_t SHARED_SLOT_FIRST = 2;
 constexpr uint32_t SHARED_BUFFERS = 3;
 
-struct SConstantBufferSet
-{
+struct SConstantBufferSet {
     RCommandList* m_List = nullptr;
     CConstantBuffer* m_Stages[6] = {}; ///< null for hull and domain
     CConstantBuffer m_Shared[SHARED_BUFFERS];

@@ -34,10 +34,7 @@ uint32_t TopologyOf(uint32_t type)
     return type < 6 ? topologies[type] : 4;
 }
 
-bool Valid(const SRenderContext* context)
-{
-    return context != nullptr && context->m_List != nullptr;
-}
+bool Valid(const SRenderContext* context) { return context != nullptr && context->m_List != nullptr; }
 
 void WritePointer(RCommandList* list, uint32_t opcode, const void* pointer)
 {
@@ -73,8 +70,8 @@ void WriteSamplers(RCommandList* list, uint32_t stage, uint32_t count, RSamplerS
         for (uint32_t i = 0; i < count; ++i) {
             // The device sampler of the moment: a later mip-bias change
             // retires it through the frame queue, so the handle stays valid.
-            const VkSampler sampler = samplers != nullptr && samplers[i] != nullptr ? samplers[i]->m_Sampler
-                                                                                     : VK_NULL_HANDLE;
+            const VkSampler sampler =
+                samplers != nullptr && samplers[i] != nullptr ? samplers[i]->m_Sampler : VK_NULL_HANDLE;
             Put<VkSampler>(c, 16 + 8 * i, sampler);
         }
     }
@@ -137,7 +134,8 @@ void SelectInputLayout(SRenderContext& context)
             auto it = vertex->m_InputLayouts.find(layout);
             if (it != vertex->m_InputLayouts.end()) {
                 input = it->second;
-            } else {
+            }
+            else {
                 input = CreateInputLayout(layout);
                 vertex->m_InputLayouts.emplace(layout, input);
             }
@@ -195,7 +193,8 @@ uint32_t VertexCount(uint32_t type, uint32_t primitives)
     case 1: return 2 * primitives;
     case 2: return primitives + 1;
     case 3: return 3 * primitives;
-    case 4: case 5: return primitives + 2;
+    case 4:
+    case 5: return primitives + 2;
     default: return 0;
     }
 }
@@ -217,10 +216,7 @@ SRenderContext* RCreateRenderContext()
     return context;
 }
 
-SRenderContext* RGetImmediateContext()
-{
-    return &ImmediateContext();
-}
+SRenderContext* RGetImmediateContext() { return &ImmediateContext(); }
 
 void RDestroyRenderContext(SRenderContext** context)
 {
@@ -334,15 +330,14 @@ void RSetShaders(SRenderContext* context, RShaderSet* shaders, RVertexLayout* la
     for (uint32_t stage = 0; stage < EStage::COUNT; ++stage)
         context->m_Shaders[stage] = shaders != nullptr ? shaders->m_Shaders[stage] : nullptr;
     context->m_InputLayoutDesc = layout;
-    struct SBit
-    {
+    struct SBit {
         uint32_t m_Mask;
         uint32_t m_Stage;
         uint32_t m_Opcode;
     };
     static const SBit bits[6] = {
-        {0x02, EStage::VERTEX, ERCommand::SetVertexShader},   {0x01, EStage::PIXEL, ERCommand::SetPixelShader},
-        {0x08, EStage::HULL, ERCommand::SetHullShader},       {0x10, EStage::DOMAIN, ERCommand::SetDomainShader},
+        {0x02, EStage::VERTEX, ERCommand::SetVertexShader},     {0x01, EStage::PIXEL, ERCommand::SetPixelShader},
+        {0x08, EStage::HULL, ERCommand::SetHullShader},         {0x10, EStage::DOMAIN, ERCommand::SetDomainShader},
         {0x04, EStage::GEOMETRY, ERCommand::SetGeometryShader}, {0x20, EStage::COMPUTE, ERCommand::SetComputeShader},
     };
     for (const SBit& bit : bits) {
@@ -377,10 +372,12 @@ uint64_t RSetTextureAndSampler(SRenderContext* context, uint32_t stage, uint32_t
             context->m_Resources[stage][resourceSlot] =
                 (flags & 0x20000000) ? texture->m_CurrentColourView : texture->m_CurrentShaderView;
             context->m_Sources[stage][resourceSlot] = texture;
-        } else {
+        }
+        else {
             context->m_Sources[stage][resourceSlot] = nullptr;
         }
-    } else {
+    }
+    else {
         context->m_Samplers[stage][samplerSlot] = nullptr;
         context->m_Resources[stage][resourceSlot] = nullptr;
         context->m_Sources[stage][resourceSlot] = nullptr;
@@ -434,7 +431,7 @@ void RUnbindAllResources(SRenderContext* context, const uint32_t samplerCounts[6
     std::memset(context->m_Resources, 0, sizeof(context->m_Resources));
     std::memset(context->m_Sources, 0, sizeof(context->m_Sources));
     std::memset(context->m_Samplers, 0, sizeof(context->m_Samplers));
-    static const uint32_t order[6] = {EStage::PIXEL, EStage::VERTEX, EStage::GEOMETRY,
+    static const uint32_t order[6] = {EStage::PIXEL,   EStage::VERTEX, EStage::GEOMETRY,
                                       EStage::COMPUTE, EStage::DOMAIN, EStage::HULL};
     const bool level11 = Vk().m_FeatureLevel >= FEATURE_LEVEL_11_0;
     for (uint32_t i = 0; i < 6; ++i) {
@@ -496,9 +493,12 @@ void RSetViewport(SRenderContext* context, const RViewport* viewport)
 {
     if (!Valid(context) || viewport == nullptr || viewport->m_Width == 0 || viewport->m_Height == 0)
         return;
-    const float values[6] = {static_cast<float>(viewport->m_X),     static_cast<float>(viewport->m_Y),
-                             static_cast<float>(viewport->m_Width), static_cast<float>(viewport->m_Height),
-                             viewport->m_MinDepth,                  viewport->m_MaxDepth};
+    const float values[6] = {static_cast<float>(viewport->m_X),
+                             static_cast<float>(viewport->m_Y),
+                             static_cast<float>(viewport->m_Width),
+                             static_cast<float>(viewport->m_Height),
+                             viewport->m_MinDepth,
+                             viewport->m_MaxDepth};
     CommandWriteViewport(context->m_List, values);
     CommandWriteScissor(context->m_List, viewport->m_X, viewport->m_Y, viewport->m_X + viewport->m_Width,
                         viewport->m_Y + viewport->m_Height);
@@ -528,7 +528,8 @@ void RClear(SRenderContext* context, uint32_t flags, uint32_t colour, float dept
             for (uint32_t i = 0; i < count; ++i)
                 if (RVkImage* view = ColourView(*context, set->m_Entries[i], false))
                     CommandWriteClearRenderTarget(context->m_List, view, rgba);
-        } else if (ImmediateContext().m_BackBuffer != nullptr) {
+        }
+        else if (ImmediateContext().m_BackBuffer != nullptr) {
             CommandWriteClearRenderTarget(context->m_List, ImmediateContext().m_BackBuffer, rgba);
         }
     }
@@ -555,7 +556,8 @@ void RSetRenderTargets(SRenderContext* context, RRenderTargetSet* set, uint32_t 
         CommandWriteRenderTargets(context->m_List, count, views, DepthView(set->m_Entries[4], (viewFlags & 8) != 0));
         viewport.m_Width = static_cast<int32_t>(set->m_Width);
         viewport.m_Height = static_cast<int32_t>(set->m_Height);
-    } else {
+    }
+    else {
         void* view = ImmediateContext().m_BackBuffer;
         CommandWriteRenderTargets(context->m_List, 1, &view, nullptr);
         uint32_t width = 0, height = 0;
@@ -658,8 +660,8 @@ void RDrawIndexed(SRenderContext* context, uint32_t primitiveType, RGeometryBuff
     WriteDrawIndexed(context->m_List, count, firstIndex, baseVertex);
 }
 
-void RDrawIndexedBatch(SRenderContext* context, RGeometryBuffer* indexBuffer, uint32_t firstIndex,
-                       uint32_t indexCount, uint32_t, const void* constants, uint32_t blockSize, uint32_t drawCount)
+void RDrawIndexedBatch(SRenderContext* context, RGeometryBuffer* indexBuffer, uint32_t firstIndex, uint32_t indexCount,
+                       uint32_t, const void* constants, uint32_t blockSize, uint32_t drawCount)
 {
     if (!Valid(context) || context->m_InputLayout == nullptr)
         return;

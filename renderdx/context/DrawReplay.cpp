@@ -26,17 +26,18 @@ constexpr uint32_t SETS_PER_POOL = 64;
 constexpr uint32_t PATCH_TOPOLOGY = 35;
 
 /// Stage of each per-stage opcode group position (vertex, pixel, compute, geometry, domain, hull).
-const uint32_t s_GroupStage[6] = {EStage::VERTEX, EStage::PIXEL, EStage::COMPUTE,
+const uint32_t s_GroupStage[6] = {EStage::VERTEX,   EStage::PIXEL,  EStage::COMPUTE,
                                   EStage::GEOMETRY, EStage::DOMAIN, EStage::HULL};
 
-const VkShaderStageFlagBits s_StageBits[STAGES] = {
-    VK_SHADER_STAGE_FRAGMENT_BIT, VK_SHADER_STAGE_VERTEX_BIT, VK_SHADER_STAGE_GEOMETRY_BIT,
-    VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT, VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT,
-    VK_SHADER_STAGE_COMPUTE_BIT};
+const VkShaderStageFlagBits s_StageBits[STAGES] = {VK_SHADER_STAGE_FRAGMENT_BIT,
+                                                   VK_SHADER_STAGE_VERTEX_BIT,
+                                                   VK_SHADER_STAGE_GEOMETRY_BIT,
+                                                   VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT,
+                                                   VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT,
+                                                   VK_SHADER_STAGE_COMPUTE_BIT};
 
 /// The pipeline's identity: plain values, compared and hashed as bytes.
-struct SPipelineKey
-{
+struct SPipelineKey {
     uint64_t m_Shaders[5]; ///< serials: pixel, vertex, geometry, hull, domain
     uint64_t m_Layout;
     uint32_t m_Topology;
@@ -54,8 +55,7 @@ struct SPipelineKey
     bool operator==(const SPipelineKey& other) const { return std::memcmp(this, &other, sizeof(*this)) == 0; }
 };
 
-struct SKeyHash
-{
+struct SKeyHash {
     size_t operator()(const SPipelineKey& key) const
     {
         const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&key);
@@ -66,8 +66,7 @@ struct SKeyHash
     }
 };
 
-struct SPipelineCache
-{
+struct SPipelineCache {
     VkDescriptorSetLayout m_SetLayouts[6] = {};
     VkPipelineLayout m_Layout = VK_NULL_HANDLE;
     std::unordered_map<SPipelineKey, VkPipeline, SKeyHash> m_Pipelines;
@@ -97,8 +96,7 @@ bool StageEnabled(uint32_t stage)
     return true;
 }
 
-struct SVertexStream
-{
+struct SVertexStream {
     RGeometryBuffer* m_Buffer = nullptr;
     uint32_t m_Offset = 0;
     uint32_t m_Stride = 0;
@@ -107,8 +105,7 @@ struct SVertexStream
 } // namespace
 
 /// What the translation knows of the drawing state of the queue being run.
-struct SDrawState
-{
+struct SDrawState {
     RShaderModule* m_Shaders[STAGES] = {};
     RInputLayout* m_InputLayout = nullptr;
     RRasterizerState m_Rasterizer;
@@ -148,8 +145,8 @@ void DefaultStates(SDrawState& s)
     s.m_DepthStencil.m_DepthEnable = true;
     s.m_DepthStencil.m_DepthWrite = true;
     s.m_DepthStencil.m_DepthCompare = VK_COMPARE_OP_LESS;
-    s.m_DepthStencil.m_Front = s.m_DepthStencil.m_Back = {VK_STENCIL_OP_KEEP, VK_STENCIL_OP_KEEP, VK_STENCIL_OP_KEEP,
-                                                          VK_COMPARE_OP_ALWAYS};
+    s.m_DepthStencil.m_Front =
+        s.m_DepthStencil.m_Back = {VK_STENCIL_OP_KEEP, VK_STENCIL_OP_KEEP, VK_STENCIL_OP_KEEP, VK_COMPARE_OP_ALWAYS};
     const uint32_t word = 1u | (1u << 5) | (0xFu << 27); // ONE, ZERO, ADD, all channels
     const uint32_t none[4] = {word, word, word, word};
     s.m_Blend = DecodeBlend(none);
@@ -160,8 +157,7 @@ bool CreateLayouts()
     SPipelineCache& cache = Cache();
     if (cache.m_Layout != VK_NULL_HANDLE)
         return true;
-    struct SGroup
-    {
+    struct SGroup {
         uint32_t m_First;
         uint32_t m_Count;
         VkDescriptorType m_Type;
@@ -183,8 +179,8 @@ bool CreateLayouts()
         if (StageEnabled(stage))
             for (const SGroup& g : groups)
                 for (uint32_t i = 0; i < g.m_Count; ++i)
-                    bindings.push_back({g.m_First + i, g.m_Type, 1, static_cast<VkShaderStageFlags>(s_StageBits[stage]),
-                                        nullptr});
+                    bindings.push_back(
+                        {g.m_First + i, g.m_Type, 1, static_cast<VkShaderStageFlags>(s_StageBits[stage]), nullptr});
         std::vector<VkDescriptorBindingFlags> flags(bindings.size(), VK_DESCRIPTOR_BINDING_PARTIALLY_BOUND_BIT);
         VkDescriptorSetLayoutBindingFlagsCreateInfo bindingFlags{};
         bindingFlags.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_BINDING_FLAGS_CREATE_INFO;
@@ -222,7 +218,8 @@ bool CreateLayouts()
         TransitionImage(commands, cache.m_NullImage, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
         const VkClearColorValue zero{};
         const VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-        vkCmdClearColorImage(commands, cache.m_NullImage.m_Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1, &range);
+        vkCmdClearColorImage(commands, cache.m_NullImage.m_Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &zero, 1,
+                             &range);
         TransitionImage(commands, cache.m_NullImage, VK_IMAGE_LAYOUT_GENERAL);
         if (!EndOneShot(commands))
             return false;
@@ -270,10 +267,7 @@ VkDescriptorSet AllocateSet(uint32_t queue, uint32_t stage)
     }
 }
 
-bool IsDepthImage(const RVkImage& image)
-{
-    return (image.m_Aspect & VK_IMAGE_ASPECT_DEPTH_BIT) != 0;
-}
+bool IsDepthImage(const RVkImage& image) { return (image.m_Aspect & VK_IMAGE_ASPECT_DEPTH_BIT) != 0; }
 
 VkImageLayout ReadLayout(const RVkImage& image)
 {
@@ -344,7 +338,8 @@ bool BeginRendering(SReplay& replay, SDrawState& s)
         depth.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
         width = std::min(width, LayoutOwner(*depthTarget).m_Width);
         height = std::min(height, LayoutOwner(*depthTarget).m_Height);
-    } else {
+    }
+    else {
         depthTarget = nullptr;
     }
     if (width == UINT32_MAX || width == 0 || height == 0)
@@ -465,8 +460,8 @@ VkPipeline BuildPipeline(const SPipelineKey& key, const SDrawState& s)
     viewport.scissorCount = 1;
     VkPipelineRasterizationStateCreateInfo raster{};
     raster.sType = VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO;
-    raster.polygonMode = DeviceFeatures().fillModeNonSolid ? static_cast<VkPolygonMode>(key.m_Fill)
-                                                           : VK_POLYGON_MODE_FILL;
+    raster.polygonMode =
+        DeviceFeatures().fillModeNonSolid ? static_cast<VkPolygonMode>(key.m_Fill) : VK_POLYGON_MODE_FILL;
     raster.cullMode = key.m_Cull;
     raster.frontFace = static_cast<VkFrontFace>(key.m_Front);
     raster.lineWidth = 1.0f;
@@ -484,8 +479,13 @@ VkPipeline BuildPipeline(const SPipelineKey& key, const SDrawState& s)
     const RStencilFace faces[2] = {key.m_StencilFront, key.m_StencilBack};
     VkStencilOpState* out[2] = {&depth.front, &depth.back};
     for (uint32_t i = 0; i < 2; ++i)
-        *out[i] = {faces[i].m_Fail, faces[i].m_Pass, faces[i].m_DepthFail, faces[i].m_Compare, key.m_ReadMask,
-                   key.m_WriteMask, 0};
+        *out[i] = {faces[i].m_Fail,
+                   faces[i].m_Pass,
+                   faces[i].m_DepthFail,
+                   faces[i].m_Compare,
+                   key.m_ReadMask,
+                   key.m_WriteMask,
+                   0};
     VkPipelineColorBlendAttachmentState blends[8]{};
     for (uint32_t i = 0; i < key.m_ColourCount; ++i) {
         const RBlendTarget& t = key.m_Blend[DeviceFeatures().independentBlend ? i : 0];
@@ -608,14 +608,16 @@ void WriteStage(SReplay& replay, SDrawState& s, VkPipelineBindPoint point, uint3
         buffer(i, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, b != nullptr ? b->m_Geometry.m_Buffer.m_Buffer : nullBuffer);
     }
     for (uint32_t i = 0; i < SAMPLER_SLOTS; ++i) {
-        const VkSampler sampler = s.m_Samplers[stage][i] != VK_NULL_HANDLE ? s.m_Samplers[stage][i] : cache.m_NullSampler;
+        const VkSampler sampler =
+            s.m_Samplers[stage][i] != VK_NULL_HANDLE ? s.m_Samplers[stage][i] : cache.m_NullSampler;
         image(SAMPLER_BINDING + i, VK_DESCRIPTOR_TYPE_SAMPLER, sampler, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED);
     }
     for (uint32_t i = 0; i < IMAGE_SLOTS; ++i) {
         RResourceView* view = s.m_Resources[stage][i];
-        const bool isBuffer = view != nullptr && view->m_Buffer != nullptr && view->m_Buffer->m_Buffer != VK_NULL_HANDLE;
-        const bool isImage = view != nullptr && view->m_Buffer == nullptr && view->m_View != VK_NULL_HANDLE &&
-                             view->m_Image != nullptr;
+        const bool isBuffer =
+            view != nullptr && view->m_Buffer != nullptr && view->m_Buffer->m_Buffer != VK_NULL_HANDLE;
+        const bool isImage =
+            view != nullptr && view->m_Buffer == nullptr && view->m_View != VK_NULL_HANDLE && view->m_Image != nullptr;
         if (i < BUFFER_SLOTS)
             buffer(BUFFER_BINDING + i, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,
                    isBuffer ? view->m_Buffer->m_Buffer : nullBuffer);
@@ -623,14 +625,16 @@ void WriteStage(SReplay& replay, SDrawState& s, VkPipelineBindPoint point, uint3
             const RVkImage& owner = LayoutOwner(*view->m_Image);
             image(IMAGE_BINDING + i, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, VK_NULL_HANDLE, view->m_View,
                   IsTarget(replay, view->m_Image) ? owner.m_Layout : ReadLayout(owner));
-        } else {
+        }
+        else {
             image(IMAGE_BINDING + i, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, VK_NULL_HANDLE, nullView,
                   VK_IMAGE_LAYOUT_GENERAL);
         }
     }
     for (uint32_t i = 0; i < ACCESS_SLOTS; ++i) {
         RResourceView* view = stage == EStage::COMPUTE ? s.m_Access[i] : nullptr;
-        const bool isBuffer = view != nullptr && view->m_Buffer != nullptr && view->m_Buffer->m_Buffer != VK_NULL_HANDLE;
+        const bool isBuffer =
+            view != nullptr && view->m_Buffer != nullptr && view->m_Buffer->m_Buffer != VK_NULL_HANDLE;
         const bool isImage = view != nullptr && view->m_Buffer == nullptr && view->m_View != VK_NULL_HANDLE;
         buffer(ACCESS_BUFFER_BINDING + i, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,
                isBuffer ? view->m_Buffer->m_Buffer : nullBuffer);
@@ -688,10 +692,7 @@ bool BindStreams(SReplay& replay, SDrawState& s)
     return true;
 }
 
-SDrawState* State(SReplay& replay)
-{
-    return replay.m_Draw;
-}
+SDrawState* State(SReplay& replay) { return replay.m_Draw; }
 
 bool PrepareDraw(SReplay& replay, bool indexed)
 {
@@ -751,10 +752,7 @@ void TakeState(SReplay& replay, const uint8_t* c, T SDrawState::*field)
     s.m_PipelineDirty = true;
 }
 
-void OnRasterizer(SReplay& replay, const uint8_t* c)
-{
-    TakeState(replay, c, &SDrawState::m_Rasterizer);
-}
+void OnRasterizer(SReplay& replay, const uint8_t* c) { TakeState(replay, c, &SDrawState::m_Rasterizer); }
 
 void OnBlend(SReplay& replay, const uint8_t* c)
 {
@@ -806,7 +804,7 @@ void OnIndexBuffer(SReplay& replay, const uint8_t* c)
 void OnShader(SReplay& replay, const uint8_t* c)
 {
     SDrawState& s = *State(replay);
-    static const uint32_t stages[6] = {EStage::VERTEX, EStage::PIXEL, EStage::COMPUTE,
+    static const uint32_t stages[6] = {EStage::VERTEX,   EStage::PIXEL,  EStage::COMPUTE,
                                        EStage::GEOMETRY, EStage::DOMAIN, EStage::HULL};
     const uint32_t opcode = Get<uint32_t>(c, 4);
     s.m_Shaders[stages[opcode - ERCommand::SetVertexShader]] = Get<RShaderModule*>(c, 8);
@@ -1056,21 +1054,16 @@ void ForgetPipelines(uint64_t serial)
             if (it->second != VK_NULL_HANDLE && Vk().m_Device != VK_NULL_HANDLE)
                 vkDestroyPipeline(Vk().m_Device, it->second, nullptr);
             it = cache.m_Pipelines.erase(it);
-        } else {
+        }
+        else {
             ++it;
         }
     }
 }
 
-uint32_t PipelineCount()
-{
-    return static_cast<uint32_t>(Cache().m_Pipelines.size());
-}
+uint32_t PipelineCount() { return static_cast<uint32_t>(Cache().m_Pipelines.size()); }
 
-uint64_t PipelineHits()
-{
-    return Cache().m_Hits;
-}
+uint64_t PipelineHits() { return Cache().m_Hits; }
 
 void DestroyPipelineObjects()
 {

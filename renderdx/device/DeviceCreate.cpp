@@ -18,8 +18,7 @@ namespace rdx {
 
 namespace {
 
-struct SMemorySplit
-{
+struct SMemorySplit {
     uint64_t m_Dedicated = 0; ///< device-local heaps
     uint64_t m_Shared = 0;    ///< the other heaps
 };

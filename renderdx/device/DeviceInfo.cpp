@@ -72,15 +72,30 @@ bool ModeFormat(uint32_t sdlFormat, uint32_t& textureFormat, uint32_t& bitsPerPi
     case SDL_PIXELFORMAT_ARGB8888:
     case SDL_PIXELFORMAT_ABGR8888:
     case SDL_PIXELFORMAT_RGBA8888:
-    case SDL_PIXELFORMAT_BGRA8888: textureFormat = 2; bitsPerPixel = 32; return true;
+    case SDL_PIXELFORMAT_BGRA8888:
+        textureFormat = 2;
+        bitsPerPixel = 32;
+        return true;
     case SDL_PIXELFORMAT_RGB888:
     case SDL_PIXELFORMAT_BGR888:
     case SDL_PIXELFORMAT_RGBX8888:
-    case SDL_PIXELFORMAT_BGRX8888: textureFormat = 3; bitsPerPixel = 32; return true;
-    case SDL_PIXELFORMAT_ARGB2101010: textureFormat = 54; bitsPerPixel = 32; return true;
-    case SDL_PIXELFORMAT_RGB565: textureFormat = 8; bitsPerPixel = 16; return true;
+    case SDL_PIXELFORMAT_BGRX8888:
+        textureFormat = 3;
+        bitsPerPixel = 32;
+        return true;
+    case SDL_PIXELFORMAT_ARGB2101010:
+        textureFormat = 54;
+        bitsPerPixel = 32;
+        return true;
+    case SDL_PIXELFORMAT_RGB565:
+        textureFormat = 8;
+        bitsPerPixel = 16;
+        return true;
     case SDL_PIXELFORMAT_ARGB1555:
-    case SDL_PIXELFORMAT_RGB555: textureFormat = 10; bitsPerPixel = 16; return true;
+    case SDL_PIXELFORMAT_RGB555:
+        textureFormat = 10;
+        bitsPerPixel = 16;
+        return true;
     default: return false;
     }
 }
@@ -100,8 +115,8 @@ void FillFeatureLevel(SDeviceCaps& caps, uint32_t featureLevel)
     caps.m_GammaMin = 0.5f;
     caps.m_GammaMax = 1.5f;
     caps.m_GpuCount = 1;
-    caps.m_Flags |= FDeviceCaps::FILTER_16BIT | FDeviceCaps::DEFERRED_CONTEXTS | FDeviceCaps::RESERVED_4 |
-                    FDeviceCaps::RESERVED_5;
+    caps.m_Flags |=
+        FDeviceCaps::FILTER_16BIT | FDeviceCaps::DEFERRED_CONTEXTS | FDeviceCaps::RESERVED_4 | FDeviceCaps::RESERVED_5;
     caps.m_Flags &= ~uint32_t(FDeviceCaps::RESERVED_3);
     caps.m_ValidMask |= 0x2407A;
 }

@@ -10,16 +10,14 @@ namespace rdx {
 
 /// Anything the front end may drop while recorded commands still use it: it
 /// goes on a frame queue's release list and is released once, later.
-struct RDeviceObject
-{
+struct RDeviceObject {
     virtual ~RDeviceObject() = default;
     virtual void Release() = 0;
 };
 
 /// A 2D image with one view and its tracked layout. The layout is tracked when
 /// commands are translated, which happens in execution order on one queue.
-struct RVkImage : RDeviceObject
-{
+struct RVkImage : RDeviceObject {
     VkImage m_Image = VK_NULL_HANDLE;
     VkDeviceMemory m_Memory = VK_NULL_HANDLE;
     VkImageView m_View = VK_NULL_HANDLE;
@@ -39,22 +37,18 @@ struct RVkImage : RDeviceObject
 };
 
 /// The image whose layout a view's commands change.
-inline RVkImage& LayoutOwner(RVkImage& image)
-{
-    return image.m_Parent != nullptr ? *image.m_Parent : image;
-}
+inline RVkImage& LayoutOwner(RVkImage& image) { return image.m_Parent != nullptr ? *image.m_Parent : image; }
 
 struct RVkBuffer;
 
 /// A view that shaders read or write: an image view over some levels, or a
 /// whole buffer (structured or typed shader buffers).
-struct RResourceView : RDeviceObject
-{
+struct RResourceView : RDeviceObject {
     VkImageView m_View = VK_NULL_HANDLE;
-    RVkImage* m_Image = nullptr;       ///< image whose layout the view reads in
+    RVkImage* m_Image = nullptr; ///< image whose layout the view reads in
     VkImageAspectFlags m_Aspect = 0;
-    RVkBuffer* m_Buffer = nullptr;     ///< set for buffer views
-    bool m_Storage = false;            ///< an unordered-access view
+    RVkBuffer* m_Buffer = nullptr; ///< set for buffer views
+    bool m_Storage = false;        ///< an unordered-access view
 
     void Release() override;
 };
@@ -68,8 +62,7 @@ void DestroyImage(RVkImage& image);
 void TransitionImage(VkCommandBuffer commands, RVkImage& image, VkImageLayout layout);
 
 /// A device buffer with its memory; a host-visible one can be mapped.
-struct RVkBuffer
-{
+struct RVkBuffer {
     VkBuffer m_Buffer = VK_NULL_HANDLE;
     VkDeviceMemory m_Memory = VK_NULL_HANDLE;
     uint64_t m_Size = 0;
@@ -86,16 +79,14 @@ void DestroyBuffer(RVkBuffer& buffer);
 
 /// A geometry buffer (vertex, index or instance data) as the front end holds it.
 /// During a submission m_Mapped holds the address its pending uploads go to.
-struct RGeometryBuffer
-{
+struct RGeometryBuffer {
     rdx::RVkBuffer m_Buffer;
     uint32_t m_Kind = 0;
     void* m_Mapped = nullptr;
 };
 
 /// A shader-readable buffer with its views.
-struct RShaderBuffer
-{
+struct RShaderBuffer {
     rdx::RVkBuffer m_Buffer;
     VkBufferView m_ResourceView = VK_NULL_HANDLE;
     VkBufferView m_AccessView = VK_NULL_HANDLE;

@@ -13,15 +13,9 @@ void* s_EngineCallback = nullptr;
 
 } // namespace
 
-int32_t RInitialize(uint32_t)
-{
-    return 1;
-}
+int32_t RInitialize(uint32_t) { return 1; }
 
-SDeviceCaps* RGetDeviceCaps()
-{
-    return &DeviceCaps();
-}
+SDeviceCaps* RGetDeviceCaps() { return &DeviceCaps(); }
 
 void RSetFrontBufferFormat(uint32_t format)
 {
@@ -30,20 +24,11 @@ void RSetFrontBufferFormat(uint32_t format)
                  "PC: Backbuffer is sRGB (if supported)\n");
 }
 
-uint32_t RGetApiVersion()
-{
-    return 11;
-}
+uint32_t RGetApiVersion() { return 11; }
 
-void* RGetDevice()
-{
-    return HasDevice() ? static_cast<void*>(Vk().m_Device) : nullptr;
-}
+void* RGetDevice() { return HasDevice() ? static_cast<void*>(Vk().m_Device) : nullptr; }
 
-void* RGetDeviceContext()
-{
-    return HasDevice() ? static_cast<void*>(Vk().m_Queue) : nullptr;
-}
+void* RGetDeviceContext() { return HasDevice() ? static_cast<void*>(Vk().m_Queue) : nullptr; }
 
 uint32_t RSetReversedDepth(uint32_t flag)
 {
@@ -53,10 +38,7 @@ uint32_t RSetReversedDepth(uint32_t flag)
     return caps.m_Flags;
 }
 
-void RSetEngineCallback(void* callback)
-{
-    s_EngineCallback = callback;
-}
+void RSetEngineCallback(void* callback) { s_EngineCallback = callback; }
 
 bool RGetFeatureLevelLimits(uint32_t out[4])
 {

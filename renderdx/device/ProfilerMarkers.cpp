@@ -12,8 +12,7 @@ namespace rdx {
 
 namespace {
 
-struct SMarkerFunctions
-{
+struct SMarkerFunctions {
     PFN_vkQueueBeginDebugUtilsLabelEXT m_Push = nullptr;
     PFN_vkQueueEndDebugUtilsLabelEXT m_Pop = nullptr;
     PFN_vkQueueInsertDebugUtilsLabelEXT m_Mark = nullptr;
@@ -86,15 +85,9 @@ void FormatMarkerText(char out[136], const char* format, va_list args)
         std::vsnprintf(out, MARKER_TEXT_CHARACTERS + 1, format, args);
 }
 
-uint32_t ProfilerBindAttempts()
-{
-    return s_Attempts.load();
-}
+uint32_t ProfilerBindAttempts() { return s_Attempts.load(); }
 
-bool ProfilerMarkersEnabled()
-{
-    return s_Enabled.load();
-}
+bool ProfilerMarkersEnabled() { return s_Enabled.load(); }
 
 void SetMarkerResolver(MarkerResolver resolver)
 {

@@ -24,8 +24,7 @@ SRendererAPI* s_Renderer = nullptr;
 template <class F>
 struct SNothing;
 template <class R, class... A>
-struct SNothing<R (*)(A...)>
-{
+struct SNothing<R (*)(A...)> {
     static R Call(A...)
     {
         if constexpr (!std::is_void_v<R>)
@@ -221,15 +220,9 @@ const SRendererAPIOps& Ops()
 
 } // namespace
 
-SRendererAPI* RendererObject()
-{
-    return s_Renderer;
-}
+SRendererAPI* RendererObject() { return s_Renderer; }
 
-const SRendererAPIOps& OperationTable()
-{
-    return Ops();
-}
+const SRendererAPIOps& OperationTable() { return Ops(); }
 
 void RShutdown()
 {

@@ -97,8 +97,8 @@ RTexture* RCreateTextureCube(const RTextureDesc* desc);
 RTexture* RCreateTexture3D(const RTextureDesc* desc);
 /// One body for the 2D, cube and volume releases.
 int32_t RReleaseTexture(RTexture** texture);
-void RUpdateTexture2D(RTexture* texture, uint32_t level, const RRect* destination, const void* data,
-                      uint32_t rowPitch, const RRect* source, uint32_t format);
+void RUpdateTexture2D(RTexture* texture, uint32_t level, const RRect* destination, const void* data, uint32_t rowPitch,
+                      const RRect* source, uint32_t format);
 void RUpdateTextureCube(RTexture* texture, uint32_t face, uint32_t level, const RRect* destination, const void* data,
                         uint32_t rowPitch);
 void RUpdateTexture3D(RTexture* texture, uint32_t level, const RBox* box, const void* data, uint32_t rowPitch,

@@ -97,15 +97,9 @@ void NoteDeviceResult(VkResult result)
     }
 }
 
-uint32_t ValidationMessageCount()
-{
-    return s_ValidationMessages.load(std::memory_order_relaxed);
-}
+uint32_t ValidationMessageCount() { return s_ValidationMessages.load(std::memory_order_relaxed); }
 
-void ResetValidationMessageCount()
-{
-    s_ValidationMessages.store(0, std::memory_order_relaxed);
-}
+void ResetValidationMessageCount() { s_ValidationMessages.store(0, std::memory_order_relaxed); }
 
 bool CreateInstance()
 {
@@ -147,7 +141,8 @@ bool CreateInstance()
         if (vk.m_Validation)
             layers.push_back("VK_LAYER_KHRONOS_validation");
         else
-            LOG_LINE(Log::ELevel::WARN, "Renderer", "Validation asked for, but VK_LAYER_KHRONOS_validation is missing.\n");
+            LOG_LINE(Log::ELevel::WARN, "Renderer",
+                     "Validation asked for, but VK_LAYER_KHRONOS_validation is missing.\n");
     }
 
     VkApplicationInfo app{};

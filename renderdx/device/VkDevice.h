@@ -16,8 +16,7 @@ namespace rdx {
 constexpr uint32_t FEATURE_LEVEL_10_0 = 0xA000;
 constexpr uint32_t FEATURE_LEVEL_11_0 = 0xB000;
 
-struct SVkDevice
-{
+struct SVkDevice {
     VkInstance m_Instance = VK_NULL_HANDLE;
     VkDebugUtilsMessengerEXT m_Messenger = VK_NULL_HANDLE;
     VkPhysicalDevice m_Physical = VK_NULL_HANDLE;
@@ -25,7 +24,7 @@ struct SVkDevice
     VkQueue m_Queue = VK_NULL_HANDLE;
     uint32_t m_QueueFamily = 0;
     VkPhysicalDeviceMemoryProperties m_MemoryProperties{};
-    bool m_DebugUtils = false;    ///< VK_EXT_debug_utils enabled on the instance
+    bool m_DebugUtils = false;     ///< VK_EXT_debug_utils enabled on the instance
     bool m_SurfaceSupport = false; ///< VK_KHR_surface enabled on the instance
     bool m_Swapchain = false;      ///< VK_KHR_swapchain enabled on the device
     bool m_Validation = false;     ///< the validation layer is on
@@ -33,8 +32,8 @@ struct SVkDevice
     bool m_Lost = false;           ///< the device reported VK_ERROR_DEVICE_LOST
     bool m_PartiallyBound = false; ///< descriptors that shaders do not read may stay unwritten
     uint32_t m_FeatureLevel = 0;
-    uint32_t m_OutputIndex = 0;    ///< the chosen output within its adapter
-    int m_Display = -1;            ///< SDL display of the chosen output, -1 when none
+    uint32_t m_OutputIndex = 0; ///< the chosen output within its adapter
+    int m_Display = -1;         ///< SDL display of the chosen output, -1 when none
 };
 
 /// The module's device objects; null handles until RCreateRenderer.
@@ -45,10 +44,7 @@ SVkDevice& Vk();
 VkPhysicalDeviceFeatures& DeviceFeatures();
 
 /// True once RCreateRenderer made a device and until RShutdown.
-inline bool HasDevice()
-{
-    return Vk().m_Device != VK_NULL_HANDLE;
-}
+inline bool HasDevice() { return Vk().m_Device != VK_NULL_HANDLE; }
 
 /// The recursive device lock that guards the queue and the frame submission.
 std::recursive_mutex& DeviceLock();

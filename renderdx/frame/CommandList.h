@@ -7,8 +7,7 @@
 #include <cstring>
 
 namespace ERCommand {
-enum TYPE : uint32_t
-{
+enum TYPE : uint32_t {
     End = 0,
     UpdateBuffer = 2,
     GenerateMips = 3,
@@ -30,7 +29,7 @@ enum TYPE : uint32_t
     SetGeometryShader = 19,
     SetDomainShader = 20,
     SetHullShader = 21,
-    SetSamplersVS = 22, ///< 22-27: samplers of the vertex, pixel, compute, geometry, domain, hull stage
+    SetSamplersVS = 22,        ///< 22-27: samplers of the vertex, pixel, compute, geometry, domain, hull stage
     SetShaderResourcesVS = 28, ///< 28-33, same stage order
     SetConstantBufferVS = 34,  ///< 34-39, same stage order
     SetComputeTargets = 40,
@@ -48,8 +47,7 @@ enum TYPE : uint32_t
 };
 }
 
-struct RCommandList
-{
+struct RCommandList {
     uint8_t* m_Storage = nullptr;
     uint64_t m_Capacity = 0;
     uint8_t* m_End = nullptr;   ///< storage + capacity
@@ -84,10 +82,7 @@ inline uint8_t* CommandListAppend(RCommandList* list, uint32_t size, uint32_t op
 }
 
 /// Bytes of a command of a data-dependent size: rounded up to 8.
-constexpr uint32_t CommandSize(uint64_t bytes)
-{
-    return static_cast<uint32_t>((bytes + 7) & ~uint64_t(7));
-}
+constexpr uint32_t CommandSize(uint64_t bytes) { return static_cast<uint32_t>((bytes + 7) & ~uint64_t(7)); }
 
 template <class T>
 inline void Put(uint8_t* command, uint32_t offset, const T& value)
@@ -104,10 +99,7 @@ inline T Get(const uint8_t* command, uint32_t offset)
 }
 
 /// The end command; the list stays where it is.
-inline void CommandWriteEnd(RCommandList* list)
-{
-    CommandListAppend(list, 8, ERCommand::End);
-}
+inline void CommandWriteEnd(RCommandList* list) { CommandListAppend(list, 8, ERCommand::End); }
 
 /// A non-indexed draw: vertex count and first vertex.
 inline void CommandWriteDraw(RCommandList* list, uint32_t vertexCount, uint32_t firstVertex)
@@ -141,9 +133,6 @@ inline uint64_t CommandListUsed(const RCommandList* list)
 }
 
 /// Forgets every recorded command.
-inline void CommandListRewind(RCommandList* list)
-{
-    list->m_Write = list->m_Storage;
-}
+inline void CommandListRewind(RCommandList* list) { list->m_Write = list->m_Storage; }
 
 } // namespace rdx

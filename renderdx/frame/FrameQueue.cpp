@@ -18,8 +18,7 @@ namespace rdx {
 
 namespace {
 
-struct SQueues
-{
+struct SQueues {
     RFrameQueue m_Queues[2];
     std::atomic<uint32_t> m_Current{0};
     std::mutex m_PoolLock;
@@ -150,7 +149,8 @@ void ExecuteQueue(uint32_t index)
         RetireQueue(FrameQueue(0));
         RetireQueue(FrameQueue(1));
         ApplyUploads(queue);
-    } else {
+    }
+    else {
         DropUploads(queue);
     }
 
@@ -194,7 +194,8 @@ void ExecuteQueue(uint32_t index)
         if (result == VK_SUCCESS) {
             queue.m_InFlight = true;
             SwapTargetPresentAll(replay.m_Presents);
-        } else {
+        }
+        else {
             LOG_LINE(Log::ELevel::ERRR, "Renderer", "vkQueueSubmit failed (%d).\n", static_cast<int>(result));
             if (!replay.m_Presents.empty())
                 Windows().m_PresentFailed.store(true);
@@ -231,7 +232,8 @@ void CloseImmediate(bool queueIt)
         CommandWriteEnd(context.m_List);
         QueueCommandList(context.m_List);
         context.m_List = TakeCommandList();
-    } else {
+    }
+    else {
         CommandListRewind(context.m_List);
     }
     // Constant buffers follow the list: clean shadows, bindings at its start.
@@ -241,15 +243,9 @@ void CloseImmediate(bool queueIt)
 
 } // namespace
 
-RFrameQueue& FrameQueue(uint32_t index)
-{
-    return Queues().m_Queues[index & 1];
-}
+RFrameQueue& FrameQueue(uint32_t index) { return Queues().m_Queues[index & 1]; }
 
-uint32_t CurrentQueueIndex()
-{
-    return Queues().m_Current.load();
-}
+uint32_t CurrentQueueIndex() { return Queues().m_Current.load(); }
 
 RCommandList* TakeCommandList()
 {
@@ -332,7 +328,8 @@ uint8_t* ReserveUpload(RGeometryBuffer* destination, int32_t offset, int32_t cou
     uint8_t owned = 0;
     if (queue.m_Staging != nullptr && uint64_t(at) + rounded <= STAGING_BYTES) {
         source = queue.m_Staging + at;
-    } else {
+    }
+    else {
         source = static_cast<uint8_t*>(std::aligned_alloc(16, rounded == 0 ? 16 : rounded));
         owned = 1;
     }
@@ -455,9 +452,6 @@ void DestroyQueueObjects()
     }
 }
 
-SFrameStats& FrameStats()
-{
-    return Queues().m_Stats;
-}
+SFrameStats& FrameStats() { return Queues().m_Stats; }
 
 } // namespace rdx

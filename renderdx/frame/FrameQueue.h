@@ -17,8 +17,7 @@ constexpr uint32_t MAX_QUEUED_LISTS = 1024;
 constexpr uint32_t MAX_PENDING_UPLOADS = 65536;
 constexpr uint32_t STAGING_BYTES = 0x800000;
 
-struct RPendingUpload
-{
+struct RPendingUpload {
     RGeometryBuffer* m_Destination;
     int32_t m_Offset;
     int32_t m_Count;
@@ -26,8 +25,7 @@ struct RPendingUpload
     uint8_t m_SourceOwned; ///< 1: a separate block freed after the copy
 };
 
-struct RFrameQueue
-{
+struct RFrameQueue {
     RCommandList* m_Lists[MAX_QUEUED_LISTS] = {};
     std::atomic<uint32_t> m_ListCount{0};
 

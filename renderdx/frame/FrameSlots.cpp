@@ -67,9 +67,6 @@ int32_t REndFrame()
     return 0;
 }
 
-SFrameStats* RGetFrameStats()
-{
-    return &FrameStats();
-}
+SFrameStats* RGetFrameStats() { return &FrameStats(); }
 
 } // namespace rdx

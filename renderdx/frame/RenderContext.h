@@ -17,11 +17,10 @@ struct SConstantBufferSet;
 }
 struct RSamplerState;
 
-struct SRenderContext
-{
+struct SRenderContext {
     RCommandList* m_List = nullptr;
-    rdx::RVkImage* m_BackBuffer = nullptr; ///< current back-buffer texture and view
-    rdx::RVkImage* m_DepthView = nullptr;  ///< main depth view
+    rdx::RVkImage* m_BackBuffer = nullptr;  ///< current back-buffer texture and view
+    rdx::RVkImage* m_DepthView = nullptr;   ///< main depth view
     rdx::SRenderWindow* m_Window = nullptr; ///< current window record, null for the main one
     RRenderTargetSet* m_TargetSet = nullptr;
 

@@ -16,10 +16,7 @@ namespace {
 
 RReplayHandler s_Handlers[ERCommand::COUNT] = {};
 
-VkImageSubresourceRange WholeImage(const RVkImage& image)
-{
-    return {image.m_Aspect, 0, 1, 0, 1};
-}
+VkImageSubresourceRange WholeImage(const RVkImage& image) { return {image.m_Aspect, 0, 1, 0, 1}; }
 
 void ClearColour(SReplay& replay, const uint8_t* c)
 {
@@ -67,8 +64,9 @@ void UpdateBuffer(SReplay& replay, const uint8_t* c)
     if (buffer == nullptr || buffer->m_Buffer.m_Buffer == VK_NULL_HANDLE)
         return;
     if (uint64_t(offset) + count > buffer->m_Buffer.m_Size) {
-        LOG_LINE(Log::ELevel::ERRR, "Renderer", "Buffer update of %u bytes at %u lies outside a buffer of %llu bytes.\n",
-                 count, offset, static_cast<unsigned long long>(buffer->m_Buffer.m_Size));
+        LOG_LINE(Log::ELevel::ERRR, "Renderer",
+                 "Buffer update of %u bytes at %u lies outside a buffer of %llu bytes.\n", count, offset,
+                 static_cast<unsigned long long>(buffer->m_Buffer.m_Size));
         return;
     }
     // In-order with the other commands: vkCmdUpdateBuffer in pieces of at
@@ -105,7 +103,8 @@ void Present(SReplay& replay, const uint8_t* c)
     SSwapTarget* target = nullptr;
     if (window == nullptr) {
         target = Windows().m_Main;
-    } else if (SRenderWindow* record = FindWindow(window)) {
+    }
+    else if (SRenderWindow* record = FindWindow(window)) {
         target = record->m_Swap;
     }
     if (target != nullptr) {

@@ -11,8 +11,7 @@ namespace rdx {
 
 struct SDrawState;
 
-struct SReplay
-{
+struct SReplay {
     VkCommandBuffer m_Commands = VK_NULL_HANDLE;
     uint32_t m_QueueIndex = 0;
     RVkImage* m_Targets[8] = {};

@@ -16,8 +16,7 @@ namespace rdx {
 
 namespace {
 
-struct RBufferLock
-{
+struct RBufferLock {
     RGeometryBuffer* m_Buffer;
     uint32_t m_Count;
     uint8_t* m_Memory;
@@ -87,7 +86,8 @@ RGeometryBuffer* CreateGeometryBuffer(uint32_t kind, uint32_t size, bool dynamic
                 std::memcpy(mapped, data, size);
                 vkUnmapMemory(Vk().m_Device, handle->m_Buffer.m_Memory);
             }
-        } else {
+        }
+        else {
             made = WriteDeviceBuffer(handle->m_Buffer, 0, data, size);
         }
         if (!made)
@@ -96,8 +96,9 @@ RGeometryBuffer* CreateGeometryBuffer(uint32_t kind, uint32_t size, bool dynamic
     if (!made) {
         char bytes[40];
         Thousands(size, bytes, sizeof(bytes));
-        LOG_LINE(Log::ELevel::ERRR, "D3D", "Failed to create geometry buffer: bytes: %s; flags: %x; data: %p, hr: %x!\n",
-                 bytes, static_cast<unsigned>(usage), data, 0x80004005u);
+        LOG_LINE(Log::ELevel::ERRR, "D3D",
+                 "Failed to create geometry buffer: bytes: %s; flags: %x; data: %p, hr: %x!\n", bytes,
+                 static_cast<unsigned>(usage), data, 0x80004005u);
     }
     // The size is the one asked for, also when creation failed.
     handle->m_Buffer.m_Size = size;
@@ -112,8 +113,9 @@ void* LockBuffer(RGeometryBuffer* buffer, uint32_t offset, uint32_t size)
         if (size == 0)
             size = static_cast<uint32_t>(buffer->m_Buffer.m_Size);
         if (uint64_t(offset) + size > buffer->m_Buffer.m_Size || offset > INT32_MAX || size > INT32_MAX) {
-            LOG_LINE(Log::ELevel::ERRR, "Renderer", "Lock of %u bytes at %u lies outside a buffer of %" PRIu64 " bytes.\n",
-                     size, offset, buffer->m_Buffer.m_Size);
+            LOG_LINE(Log::ELevel::ERRR, "Renderer",
+                     "Lock of %u bytes at %u lies outside a buffer of %" PRIu64 " bytes.\n", size, offset,
+                     buffer->m_Buffer.m_Size);
             return nullptr;
         }
         return ReserveUpload(buffer, static_cast<int32_t>(offset), static_cast<int32_t>(size));
@@ -163,10 +165,7 @@ void ReleaseGeometryBuffer(RGeometryBuffer** buffer)
 
 } // namespace
 
-uint32_t OpenBufferLockCount()
-{
-    return static_cast<uint32_t>(s_Locks.size());
-}
+uint32_t OpenBufferLockCount() { return static_cast<uint32_t>(s_Locks.size()); }
 
 RGeometryBuffer* RCreateVertexBuffer(uint32_t byteSize, uint32_t dynamic, uint32_t, uint32_t, const char*)
 {
@@ -200,25 +199,16 @@ RGeometryBuffer* RCreateInstanceBuffer(uint32_t registerCount, uint32_t, const c
     return CreateGeometryBuffer(1, static_cast<uint32_t>(bytes), true, VERTEX_USAGE, nullptr);
 }
 
-void RReleaseGeometryBuffer(RGeometryBuffer** buffer)
-{
-    ReleaseGeometryBuffer(buffer);
-}
+void RReleaseGeometryBuffer(RGeometryBuffer** buffer) { ReleaseGeometryBuffer(buffer); }
 
 void* RLockGeometryBuffer(RGeometryBuffer* buffer, uint32_t offset, uint32_t size, uint32_t)
 {
     return LockBuffer(buffer, offset, size);
 }
 
-void RUnlockGeometryBuffer(RGeometryBuffer* buffer, void*)
-{
-    UnlockBuffer(buffer);
-}
+void RUnlockGeometryBuffer(RGeometryBuffer* buffer, void*) { UnlockBuffer(buffer); }
 
-void* RLockInstanceBuffer(RGeometryBuffer* buffer)
-{
-    return LockBuffer(buffer, 0, 0);
-}
+void* RLockInstanceBuffer(RGeometryBuffer* buffer) { return LockBuffer(buffer, 0, 0); }
 
 RShaderBuffer* RCreateShaderBuffer(uint32_t formatOrStride, uint32_t count, uint32_t usage, uint32_t flags, uint32_t,
                                    const void* data, uint32_t, const char*)
@@ -230,7 +220,8 @@ RShaderBuffer* RCreateShaderBuffer(uint32_t formatOrStride, uint32_t count, uint
     uint32_t viewFormat = 0;
     if (structured) {
         bytes = uint64_t(formatOrStride) * count;
-    } else {
+    }
+    else {
         viewFormat = FormatViews(formatOrStride).m_TypedView;
         bytes = uint64_t(count) * DxgiBitsPerPixel(viewFormat) / 8;
     }

@@ -11,8 +11,7 @@ namespace rdx {
 /// One row of the format table. m_Bits is the size the back end computes
 /// with: the real texel size (per texel in 4x4 blocks for compressed ids);
 /// m_TableBits is the value the interface's table lists.
-struct RFormatInfo
-{
+struct RFormatInfo {
     uint32_t m_Id;
     uint8_t m_Bits;
     uint32_t m_Compact;
@@ -32,8 +31,7 @@ const RFormatInfo& FormatRow(uint32_t index);
 bool IsBlockCompressed(uint32_t id);
 
 /// The four DXGI formats of an id: resource, shader view, typed view, sRGB view (0 = not made).
-struct SFormatViews
-{
+struct SFormatViews {
     uint32_t m_Resource;
     uint32_t m_ShaderView;
     uint32_t m_TypedView;
@@ -50,8 +48,7 @@ uint32_t DxgiBitsPerPixel(uint32_t dxgi);
 /// it has none). Typeless depth formats name their depth-stencil format; the
 /// view formats that read one part of it name that aspect. A8 reads as R8
 /// with the swizzle of `NeedsAlphaSwizzle`.
-struct SVkFormat
-{
+struct SVkFormat {
     VkFormat m_Format;
     VkImageAspectFlags m_Aspect;
 };

@@ -33,8 +33,9 @@ void RSetRenderTarget(RRenderTargetSet* set, int32_t slot, uint32_t selector, RT
     }
     if (texture != nullptr && (texture->m_Width != set->m_Width || texture->m_Height != set->m_Height) &&
         LOG_ENABLED(Log::ELevel::WARN, "Renderer"))
-        LOG_FUNC(Log::ELevel::WARN, "Renderer", "SRendererAPI::RSetRenderTarget", "Wrong size. Expected %dx%d but was %dx%d\n",
-                 static_cast<int>(set->m_Width), static_cast<int>(set->m_Height), static_cast<int>(texture->m_Width),
+        LOG_FUNC(Log::ELevel::WARN, "Renderer", "SRendererAPI::RSetRenderTarget",
+                 "Wrong size. Expected %dx%d but was %dx%d\n", static_cast<int>(set->m_Width),
+                 static_cast<int>(set->m_Height), static_cast<int>(texture->m_Width),
                  static_cast<int>(texture->m_Height));
     RRenderTargetEntry& entry = set->m_Entries[slot < 0 ? 4 : slot];
     entry.m_Target = texture;

@@ -76,8 +76,8 @@ VkFormat CreationFormat(const SFormatViews& views, VkImageType type, VkImageUsag
     return format;
 }
 
-VkImageView MakeView(VkImage image, VkImageViewType type, VkFormat format, VkImageAspectFlags aspect,
-                     uint32_t levels, uint32_t layers, bool alphaSwizzle, VkResult& result)
+VkImageView MakeView(VkImage image, VkImageViewType type, VkFormat format, VkImageAspectFlags aspect, uint32_t levels,
+                     uint32_t layers, bool alphaSwizzle, VkResult& result)
 {
     VkImageViewCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
@@ -102,8 +102,8 @@ RResourceView* MakeResourceView(RTexture& texture, VkImageViewType type, uint32_
     if (IsDepthFormat(texture.m_Image->m_Format)) {
         // Shaders read one part of a depth-stencil image.
         format = texture.m_Image->m_Format;
-        aspect = target.m_Aspect == VK_IMAGE_ASPECT_STENCIL_BIT ? VK_IMAGE_ASPECT_STENCIL_BIT
-                                                                : VK_IMAGE_ASPECT_DEPTH_BIT;
+        aspect =
+            target.m_Aspect == VK_IMAGE_ASPECT_STENCIL_BIT ? VK_IMAGE_ASPECT_STENCIL_BIT : VK_IMAGE_ASPECT_DEPTH_BIT;
     }
     const uint32_t levels = storage ? 1 : texture.m_Levels;
     VkImageView view = MakeView(texture.m_Image->m_Image, type, format, aspect, levels, texture.m_Layers,
@@ -124,8 +124,7 @@ RResourceView* MakeResourceView(RTexture& texture, VkImageViewType type, uint32_
 
 RVkImage* MakeAlias(RTexture& texture, VkFormat format, VkImageAspectFlags aspect, VkResult& result)
 {
-    VkImageView view =
-        MakeView(texture.m_Image->m_Image, VK_IMAGE_VIEW_TYPE_2D, format, aspect, 1, 1, false, result);
+    VkImageView view = MakeView(texture.m_Image->m_Image, VK_IMAGE_VIEW_TYPE_2D, format, aspect, 1, 1, false, result);
     if (view == VK_NULL_HANDLE)
         return nullptr;
     RVkImage* alias = new (std::nothrow) RVkImage;
@@ -160,8 +159,8 @@ bool UploadRegion(RTexture& texture, uint32_t level, uint32_t layer, uint32_t la
         rowPitch = rowBytes;
     if (rowPitch < rowBytes) {
         LOG_LINE(Log::ELevel::ERRR, "Renderer",
-                 "Texture \"%s\": rows of %" PRIu64 " bytes need a row pitch of at least %" PRIu64
-                 " (given %" PRIu64 "); update refused.\n",
+                 "Texture \"%s\": rows of %" PRIu64 " bytes need a row pitch of at least %" PRIu64 " (given %" PRIu64
+                 "); update refused.\n",
                  texture.m_Name.c_str(), rowBytes, rowBytes, rowPitch);
         return false;
     }
@@ -209,8 +208,7 @@ uint32_t LevelSize(uint32_t size, uint32_t level)
     return shifted == 0 ? 1 : shifted;
 }
 
-struct SCreateNames
-{
+struct SCreateNames {
     const char* m_Operation;
     const char* m_Create;
     const char* m_Srv;
@@ -238,10 +236,10 @@ RTexture* CreateTexture(const RTextureDesc* desc, uint32_t dimension)
     const uint32_t chain = TextureLevelCount(desc->m_Width, desc->m_Height);
     uint32_t levels = desc->m_LevelCount == 0 ? chain : std::min(desc->m_LevelCount, chain);
     if (dimension == 2)
-        levels = desc->m_LevelCount == 0 ? TextureLevelCount(std::max(desc->m_Width, desc->m_Depth), desc->m_Height)
-                                         : std::min(desc->m_LevelCount,
-                                                    TextureLevelCount(std::max(desc->m_Width, desc->m_Depth),
-                                                                      desc->m_Height));
+        levels = desc->m_LevelCount == 0
+                     ? TextureLevelCount(std::max(desc->m_Width, desc->m_Depth), desc->m_Height)
+                     : std::min(desc->m_LevelCount,
+                                TextureLevelCount(std::max(desc->m_Width, desc->m_Depth), desc->m_Height));
     texture->m_Width = desc->m_Width;
     texture->m_Height = desc->m_Height;
     texture->m_Depth = dimension == 2 ? std::max(desc->m_Depth, 1u) : 1;
@@ -251,8 +249,8 @@ RTexture* CreateTexture(const RTextureDesc* desc, uint32_t dimension)
     texture->m_Format = desc->m_Format;
     texture->m_Kind = kind;
     texture->m_ResourceKind = dimension == 2 ? 4 : 3;
-    texture->m_GenerateMips = kind == ETextureKind::RENDER_TARGET &&
-                              (dimension == 2 ? desc->m_LevelCount > 1 : levels > 1);
+    texture->m_GenerateMips =
+        kind == ETextureKind::RENDER_TARGET && (dimension == 2 ? desc->m_LevelCount > 1 : levels > 1);
     texture->m_Name.assign(desc->m_Name != nullptr ? desc->m_Name : "");
 
     const SFormatViews views = FormatViews(desc->m_Format);
@@ -289,11 +287,11 @@ RTexture* CreateTexture(const RTextureDesc* desc, uint32_t dimension)
         info.usage = usage;
         info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
         VkImageFormatProperties props{};
-        result = vkGetPhysicalDeviceImageFormatProperties(Vk().m_Physical, format, type, info.tiling, usage, flags,
-                                                          &props);
-        if (result == VK_SUCCESS && (props.maxExtent.width < info.extent.width ||
-                                     props.maxExtent.height < info.extent.height ||
-                                     props.maxExtent.depth < info.extent.depth || props.maxMipLevels < levels))
+        result =
+            vkGetPhysicalDeviceImageFormatProperties(Vk().m_Physical, format, type, info.tiling, usage, flags, &props);
+        if (result == VK_SUCCESS &&
+            (props.maxExtent.width < info.extent.width || props.maxExtent.height < info.extent.height ||
+             props.maxExtent.depth < info.extent.depth || props.maxMipLevels < levels))
             result = VK_ERROR_FORMAT_NOT_SUPPORTED;
         if (result == VK_SUCCESS)
             result = vkCreateImage(Vk().m_Device, &info, nullptr, &image->m_Image);
@@ -345,8 +343,8 @@ RTexture* CreateTexture(const RTextureDesc* desc, uint32_t dimension)
         }
     }
     if (dimension == 0 && kind == ETextureKind::RENDER_TARGET) {
-        image->m_View = MakeView(image->m_Image, VK_IMAGE_VIEW_TYPE_2D, format, VK_IMAGE_ASPECT_COLOR_BIT, 1, 1,
-                                 false, result);
+        image->m_View =
+            MakeView(image->m_Image, VK_IMAGE_VIEW_TYPE_2D, format, VK_IMAGE_ASPECT_COLOR_BIT, 1, 1, false, result);
         if (image->m_View == VK_NULL_HANDLE)
             LogFailure(n.m_Operation, "Failed to create RTV for 2D texture (%s / %s)\n", result);
         else
@@ -379,8 +377,8 @@ RTexture* CreateTexture(const RTextureDesc* desc, uint32_t dimension)
             LogFailure(n.m_Operation, "Failed to create UAV for 2D texture (%s / %s)\n", result);
     }
     texture->m_CurrentShaderView = texture->m_ShaderView;
-    texture->m_CurrentColourView = texture->m_SrgbShaderView != nullptr ? texture->m_SrgbShaderView
-                                                                        : texture->m_ShaderView;
+    texture->m_CurrentColourView =
+        texture->m_SrgbShaderView != nullptr ? texture->m_SrgbShaderView : texture->m_ShaderView;
 
     // Initial data: one entry per level (cube: the six faces one after another per level).
     if (desc->m_InitialData != nullptr && dimension != 2 && !IsDepthFormat(format)) {
@@ -486,7 +484,8 @@ void ClearTexture(RTexture& texture)
     if (depth) {
         const VkClearDepthStencilValue value{1.0f, 0};
         vkCmdClearDepthStencilImage(commands, image.m_Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &value, 1, &range);
-    } else {
+    }
+    else {
         const VkClearColorValue value{};
         const VkImageSubresourceRange first{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
         vkCmdClearColorImage(commands, image.m_Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &value, 1, &first);
@@ -511,7 +510,8 @@ uint32_t RGetSurfaceSize(uint32_t format, uint32_t width, uint32_t height)
     const uint64_t bytes = SurfaceBytes(format, width, height);
     if (bytes > UINT32_MAX) {
         LOG_FUNC(Log::ELevel::ERRR, "Renderer", "SRendererAPI::RGetSurfaceSize",
-                 "A %ux%u surface of format %u needs %" PRIu64 " bytes, beyond 32 bits.\n", width, height, format, bytes);
+                 "A %ux%u surface of format %u needs %" PRIu64 " bytes, beyond 32 bits.\n", width, height, format,
+                 bytes);
         return 0;
     }
     return static_cast<uint32_t>(bytes);
@@ -522,25 +522,13 @@ uint32_t RGetSurfaceLevelSize(uint32_t format, uint32_t width, uint32_t height, 
     return RGetSurfaceSize(format, LevelSize(width, level), LevelSize(height, level));
 }
 
-RTexture* RCreateTexture2D(const RTextureDesc* desc)
-{
-    return CreateTexture(desc, 0);
-}
+RTexture* RCreateTexture2D(const RTextureDesc* desc) { return CreateTexture(desc, 0); }
 
-RTexture* RCreateTextureCube(const RTextureDesc* desc)
-{
-    return CreateTexture(desc, 1);
-}
+RTexture* RCreateTextureCube(const RTextureDesc* desc) { return CreateTexture(desc, 1); }
 
-RTexture* RCreateTexture3D(const RTextureDesc* desc)
-{
-    return CreateTexture(desc, 2);
-}
+RTexture* RCreateTexture3D(const RTextureDesc* desc) { return CreateTexture(desc, 2); }
 
-int32_t RReleaseTexture(RTexture** texture)
-{
-    return ReleaseTexture(texture);
-}
+int32_t RReleaseTexture(RTexture** texture) { return ReleaseTexture(texture); }
 
 void RGetTexture2DLevelDesc(RLevelDesc* out, RTexture* texture, uint32_t level)
 {
@@ -557,8 +545,8 @@ void RGetTexture3DLevelDesc(RLevelDesc* out, RTexture* texture, uint32_t level)
     FillLevelDesc(out, texture, level, 2);
 }
 
-void RUpdateTexture2D(RTexture* texture, uint32_t level, const RRect* destination, const void* data,
-                      uint32_t rowPitch, const RRect*, uint32_t)
+void RUpdateTexture2D(RTexture* texture, uint32_t level, const RRect* destination, const void* data, uint32_t rowPitch,
+                      const RRect*, uint32_t)
 {
     if (texture == nullptr || texture->m_Image == nullptr)
         return;
@@ -579,7 +567,8 @@ void RUpdateTexture2D(RTexture* texture, uint32_t level, const RRect* destinatio
         if (rowPitch != mappedPitch)
             return;
         LevelRegion(*texture, level, nullptr, offset, extent);
-    } else if (!LevelRegion(*texture, level, destination, offset, extent)) {
+    }
+    else if (!LevelRegion(*texture, level, destination, offset, extent)) {
         return;
     }
     UploadRegion(*texture, level, 0, 1, offset, extent, data, rowPitch, 0);
@@ -671,7 +660,8 @@ bool RReadTexture2D(RTexture* texture, void* destination, uint32_t texelsPerRow,
                 std::memcpy(out + y * pitch + uint64_t(x) * dstBytes,
                             in + (uint64_t(y) * texture->m_Width + x) * texelBytes, each);
         vkUnmapMemory(Vk().m_Device, staging.m_Memory);
-    } else {
+    }
+    else {
         done = false;
     }
     DestroyBuffer(staging);

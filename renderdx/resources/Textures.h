@@ -8,8 +8,7 @@
 #include <cstdint>
 
 /// The creation descriptor the front end fills.
-struct RTextureDesc
-{
+struct RTextureDesc {
     uint32_t m_Dimension; ///< 0 2D, 1 cube, 2 volume
     uint32_t m_Width;
     uint32_t m_Height;
@@ -26,16 +25,14 @@ struct RTextureDesc
 };
 
 /// One level's initial data.
-struct RTextureInitialData
-{
+struct RTextureInitialData {
     const void* m_Data;
     uint32_t m_RowPitch;
     uint32_t m_SlicePitch;
 };
 
 namespace ETextureKind {
-enum TYPE : uint32_t
-{
+enum TYPE : uint32_t {
     STATIC = 0,
     DYNAMIC = 1,
     RENDER_TARGET = 2,
@@ -43,8 +40,7 @@ enum TYPE : uint32_t
 };
 }
 
-struct RTexture
-{
+struct RTexture {
     // The view pair that resource slots bind: the linear view and the colour
     // (sRGB when there is one) view.
     rdx::RResourceView* m_CurrentShaderView = nullptr;
@@ -67,18 +63,17 @@ struct RTexture
     uint32_t m_Depth = 1;
     uint32_t m_Levels = 0;
     uint32_t m_Layers = 1;
-    uint32_t m_Format = 255;      ///< ETextureFormat id asked for
-    uint32_t m_DxgiFormat = 0;    ///< the resource format
-    uint32_t m_Kind = 0;          ///< ETextureKind
+    uint32_t m_Format = 255;   ///< ETextureFormat id asked for
+    uint32_t m_DxgiFormat = 0; ///< the resource format
+    uint32_t m_Kind = 0;       ///< ETextureKind
     bool m_GenerateMips = false;
     bool m_Cube = false;
-    uint32_t m_ResourceKind = 3;  ///< 3 2D and cube, 4 volume
+    uint32_t m_ResourceKind = 3; ///< 3 2D and cube, 4 volume
     ksl::string_base<char> m_Name;
 };
 
 /// A render-target set: four colour entries and the depth entry.
-struct RRenderTargetEntry
-{
+struct RRenderTargetEntry {
     RTexture* m_Target = nullptr;
     uint64_t m_Value0 = 0;
     uint32_t m_Value1 = 0;
@@ -86,8 +81,7 @@ struct RRenderTargetEntry
     int32_t m_Index = 0;
 };
 
-struct RRenderTargetSet
-{
+struct RRenderTargetSet {
     RRenderTargetEntry m_Entries[5]; ///< 0-3 colour, 4 depth
     uint32_t m_ColourCount = 0;
     uint32_t m_Width = 0;

@@ -17,7 +17,10 @@ namespace rdx {
 
 namespace {
 
-#define BUILTIN(file, symbol, stage) {file, stage, symbol, static_cast<uint32_t>(sizeof(symbol))}
+#define BUILTIN(file, symbol, stage)                                                                                   \
+    {                                                                                                                  \
+        file, stage, symbol, static_cast<uint32_t>(sizeof(symbol))                                                     \
+    }
 const SBuiltinShader s_Shaders[] = {
     BUILTIN("quad.vert", spirv_quad_vert, EStage::VERTEX),
     BUILTIN("textured.frag", spirv_textured_frag, EStage::PIXEL),

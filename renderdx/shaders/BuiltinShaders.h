@@ -4,12 +4,11 @@
 
 namespace rdx {
 
-struct SBuiltinShader
-{
+struct SBuiltinShader {
     const char* m_Name; ///< file name, e.g. "quad.vert"
     uint32_t m_Stage;   ///< stage code of RCreateShader
     const uint32_t* m_Code;
-    uint32_t m_Size;    ///< bytes
+    uint32_t m_Size; ///< bytes
 };
 
 /// The program of that file name, or null.

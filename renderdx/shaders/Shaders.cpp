@@ -25,10 +25,7 @@ constexpr uint32_t SPIRV_MAGIC = 0x07230203;
 
 } // namespace
 
-uint64_t NextSerial()
-{
-    return s_Serial.fetch_add(1);
-}
+uint64_t NextSerial() { return s_Serial.fetch_add(1); }
 
 void RShaderModule::Release()
 {
@@ -56,7 +53,8 @@ VkFormat ElementFormat(uint32_t type)
     case 1: return VK_FORMAT_R32G32_SFLOAT;
     case 2: return VK_FORMAT_R32G32B32_SFLOAT;
     case 3: return VK_FORMAT_R32G32B32A32_SFLOAT;
-    case 4: case 8: return VK_FORMAT_R8G8B8A8_UNORM;
+    case 4:
+    case 8: return VK_FORMAT_R8G8B8A8_UNORM;
     case 5: return VK_FORMAT_R8G8B8A8_UINT;
     case 6: return VK_FORMAT_R16G16_SINT;
     case 7: return VK_FORMAT_R16G16B16A16_SINT;
@@ -90,7 +88,7 @@ RInputLayout* CreateInputLayout(const RVertexLayout* layout)
             return nullptr;
         }
         input->m_Attributes[input->m_AttributeCount++] = {static_cast<uint32_t>(location), e.m_Slot, format,
-                                                           e.m_Offset};
+                                                          e.m_Offset};
         bool known = false;
         for (uint32_t b = 0; b < input->m_BindingCount; ++b)
             known = known || input->m_Bindings[b].binding == e.m_Slot;
@@ -101,15 +99,9 @@ RInputLayout* CreateInputLayout(const RVertexLayout* layout)
     return input;
 }
 
-uint32_t VertexLayoutCount()
-{
-    return static_cast<uint32_t>(s_Layouts.size());
-}
+uint32_t VertexLayoutCount() { return static_cast<uint32_t>(s_Layouts.size()); }
 
-void ClearVertexLayouts()
-{
-    s_Layouts.clear();
-}
+void ClearVertexLayouts() { s_Layouts.clear(); }
 
 RVertexLayout* RCreateVertexLayout(const void* entries, uint32_t count)
 {

@@ -17,8 +17,7 @@ constexpr uint32_t MAX_SEMANTIC = 14;
 
 /// Stage codes of shaders, constant buffers and resource tables.
 namespace EStage {
-enum TYPE : uint32_t
-{
+enum TYPE : uint32_t {
     PIXEL = 0,
     VERTEX = 1,
     GEOMETRY = 2,
@@ -30,8 +29,7 @@ enum TYPE : uint32_t
 }
 
 /// The vertex input state of one (vertex shader, vertex layout) pair.
-struct RInputLayout : RDeviceObject
-{
+struct RInputLayout : RDeviceObject {
     uint64_t m_Serial = 0; ///< identifies it in pipeline keys
     VkVertexInputAttributeDescription m_Attributes[MAX_LAYOUT_ELEMENTS] = {};
     uint32_t m_AttributeCount = 0;
@@ -42,8 +40,7 @@ struct RInputLayout : RDeviceObject
 
 /// A shader module of one stage; released with its frame queue, after which
 /// the pipelines built with it are dropped.
-struct RShaderModule : RDeviceObject
-{
+struct RShaderModule : RDeviceObject {
     VkShaderModule m_Module = VK_NULL_HANDLE;
     uint64_t m_Serial = 0;
     uint32_t m_Stage = 0;
@@ -68,8 +65,7 @@ uint64_t NextSerial();
 
 } // namespace rdx
 
-struct RVertexElement
-{
+struct RVertexElement {
     uint32_t m_Type;
     uint32_t m_Semantic;
     uint8_t m_SemanticIndex;
@@ -79,15 +75,13 @@ struct RVertexElement
 };
 static_assert(sizeof(RVertexElement) == 12, "vertex elements are 12 bytes");
 
-struct RVertexLayout
-{
+struct RVertexLayout {
     uint32_t m_Count = 0;
     RVertexElement m_Elements[rdx::MAX_LAYOUT_ELEMENTS] = {};
 };
 
 /// A shader of any stage; a vertex shader also keeps its input layouts.
-struct RShader
-{
+struct RShader {
     rdx::RShaderModule* m_Module = nullptr;
     uint32_t m_Stage = 0;
     std::mutex m_Lock; ///< guards the input-layout map
@@ -97,7 +91,6 @@ struct RShader
 };
 
 /// The shaders the front end binds together, indexed by EStage.
-struct RShaderSet
-{
+struct RShaderSet {
     RShader* m_Shaders[rdx::EStage::COUNT];
 };

@@ -21,8 +21,7 @@ namespace {
 std::vector<RSamplerState*> s_Samplers;
 
 /// A device sampler that recorded commands may still use: released with the frame queue.
-struct RRetiredSampler : RDeviceObject
-{
+struct RRetiredSampler : RDeviceObject {
     VkSampler m_Sampler;
     explicit RRetiredSampler(VkSampler sampler) : m_Sampler(sampler) {}
     void Release() override
@@ -43,10 +42,14 @@ void RetireSampler(VkSampler sampler)
 
 VkCompareOp Compare(int32_t code)
 {
-    static const VkCompareOp ops[8] = {VK_COMPARE_OP_NEVER,         VK_COMPARE_OP_LESS,
-                                       VK_COMPARE_OP_EQUAL,         VK_COMPARE_OP_LESS_OR_EQUAL,
-                                       VK_COMPARE_OP_GREATER,       VK_COMPARE_OP_NOT_EQUAL,
-                                       VK_COMPARE_OP_GREATER_OR_EQUAL, VK_COMPARE_OP_ALWAYS};
+    static const VkCompareOp ops[8] = {VK_COMPARE_OP_NEVER,
+                                       VK_COMPARE_OP_LESS,
+                                       VK_COMPARE_OP_EQUAL,
+                                       VK_COMPARE_OP_LESS_OR_EQUAL,
+                                       VK_COMPARE_OP_GREATER,
+                                       VK_COMPARE_OP_NOT_EQUAL,
+                                       VK_COMPARE_OP_GREATER_OR_EQUAL,
+                                       VK_COMPARE_OP_ALWAYS};
     return code >= 0 && code < 8 ? ops[code] : VK_COMPARE_OP_ALWAYS;
 }
 
@@ -81,16 +84,23 @@ RStencilFace Face(uint16_t word)
 
 VkBlendFactor BlendFactor(uint32_t code)
 {
-    static const VkBlendFactor factors[17] = {
-        VK_BLEND_FACTOR_ZERO,           VK_BLEND_FACTOR_ONE,
-        VK_BLEND_FACTOR_SRC_COLOR,      VK_BLEND_FACTOR_ONE_MINUS_SRC_COLOR,
-        VK_BLEND_FACTOR_SRC_ALPHA,      VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA,
-        VK_BLEND_FACTOR_DST_ALPHA,      VK_BLEND_FACTOR_ONE_MINUS_DST_ALPHA,
-        VK_BLEND_FACTOR_DST_COLOR,      VK_BLEND_FACTOR_ONE_MINUS_DST_COLOR,
-        VK_BLEND_FACTOR_SRC_ALPHA_SATURATE, VK_BLEND_FACTOR_CONSTANT_COLOR,
-        VK_BLEND_FACTOR_ONE_MINUS_CONSTANT_COLOR, VK_BLEND_FACTOR_SRC1_COLOR,
-        VK_BLEND_FACTOR_ONE_MINUS_SRC1_COLOR, VK_BLEND_FACTOR_SRC1_ALPHA,
-        VK_BLEND_FACTOR_ONE_MINUS_SRC1_ALPHA};
+    static const VkBlendFactor factors[17] = {VK_BLEND_FACTOR_ZERO,
+                                              VK_BLEND_FACTOR_ONE,
+                                              VK_BLEND_FACTOR_SRC_COLOR,
+                                              VK_BLEND_FACTOR_ONE_MINUS_SRC_COLOR,
+                                              VK_BLEND_FACTOR_SRC_ALPHA,
+                                              VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA,
+                                              VK_BLEND_FACTOR_DST_ALPHA,
+                                              VK_BLEND_FACTOR_ONE_MINUS_DST_ALPHA,
+                                              VK_BLEND_FACTOR_DST_COLOR,
+                                              VK_BLEND_FACTOR_ONE_MINUS_DST_COLOR,
+                                              VK_BLEND_FACTOR_SRC_ALPHA_SATURATE,
+                                              VK_BLEND_FACTOR_CONSTANT_COLOR,
+                                              VK_BLEND_FACTOR_ONE_MINUS_CONSTANT_COLOR,
+                                              VK_BLEND_FACTOR_SRC1_COLOR,
+                                              VK_BLEND_FACTOR_ONE_MINUS_SRC1_COLOR,
+                                              VK_BLEND_FACTOR_SRC1_ALPHA,
+                                              VK_BLEND_FACTOR_ONE_MINUS_SRC1_ALPHA};
     return code < 17 ? factors[code] : VK_BLEND_FACTOR_ZERO;
 }
 
@@ -231,8 +241,14 @@ RBlendState DecodeBlend(const uint32_t words[4])
                        t.m_DestinationAlpha == VK_BLEND_FACTOR_ZERO && t.m_AlphaOp == VK_BLEND_OP_ADD);
     }
     for (uint32_t i = 4; i < 8; ++i)
-        s.m_Targets[i] = {false, VK_BLEND_FACTOR_ONE, VK_BLEND_FACTOR_ZERO, VK_BLEND_FACTOR_ONE,
-                          VK_BLEND_FACTOR_ZERO, VK_BLEND_OP_ADD, VK_BLEND_OP_ADD, 0};
+        s.m_Targets[i] = {false,
+                          VK_BLEND_FACTOR_ONE,
+                          VK_BLEND_FACTOR_ZERO,
+                          VK_BLEND_FACTOR_ONE,
+                          VK_BLEND_FACTOR_ZERO,
+                          VK_BLEND_OP_ADD,
+                          VK_BLEND_OP_ADD,
+                          0};
     s.m_AlphaToCoverage = (words[0] >> 26) & 1;
     return s;
 }
@@ -249,8 +265,11 @@ RSamplerDesc DecodeSampler(uint32_t word)
     d.m_Min = d.m_Mag = VK_FILTER_NEAREST;
     d.m_Mip = VK_SAMPLER_MIPMAP_MODE_NEAREST;
     switch (filter) {
-    case 1: case 3: d.m_Min = d.m_Mag = VK_FILTER_LINEAR; break;
-    case 2: case 5: case 6:
+    case 1:
+    case 3: d.m_Min = d.m_Mag = VK_FILTER_LINEAR; break;
+    case 2:
+    case 5:
+    case 6:
         d.m_Min = d.m_Mag = VK_FILTER_LINEAR;
         d.m_Mip = VK_SAMPLER_MIPMAP_MODE_LINEAR;
         d.m_Anisotropic = true;
@@ -269,10 +288,7 @@ RSamplerDesc DecodeSampler(uint32_t word)
     return d;
 }
 
-uint32_t SamplerCount()
-{
-    return static_cast<uint32_t>(s_Samplers.size());
-}
+uint32_t SamplerCount() { return static_cast<uint32_t>(s_Samplers.size()); }
 
 void DestroySamplers()
 {
@@ -344,7 +360,8 @@ void RReleaseSamplerState(void** state)
         if (s_Samplers[i] == record) {
             s_Samplers[i] = s_Samplers.back();
             s_Samplers.pop_back();
-        } else {
+        }
+        else {
             ++i;
         }
     }

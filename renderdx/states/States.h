@@ -11,24 +11,21 @@
 
 namespace rdx {
 
-struct RRasterizerState : RDeviceObject
-{
+struct RRasterizerState : RDeviceObject {
     VkPolygonMode m_Fill = VK_POLYGON_MODE_FILL;
     VkCullModeFlags m_Cull = VK_CULL_MODE_NONE;
     VkFrontFace m_FrontFace = VK_FRONT_FACE_CLOCKWISE;
     void Release() override { delete this; }
 };
 
-struct RStencilFace
-{
+struct RStencilFace {
     VkStencilOp m_Fail;
     VkStencilOp m_DepthFail;
     VkStencilOp m_Pass;
     VkCompareOp m_Compare;
 };
 
-struct RDepthStencilState : RDeviceObject
-{
+struct RDepthStencilState : RDeviceObject {
     bool m_DepthEnable = false;
     bool m_DepthWrite = false;
     VkCompareOp m_DepthCompare = VK_COMPARE_OP_ALWAYS;
@@ -40,24 +37,21 @@ struct RDepthStencilState : RDeviceObject
     void Release() override { delete this; }
 };
 
-struct RBlendTarget
-{
+struct RBlendTarget {
     bool m_Enable;
     VkBlendFactor m_Source, m_Destination, m_SourceAlpha, m_DestinationAlpha;
     VkBlendOp m_ColourOp, m_AlphaOp;
     VkColorComponentFlags m_WriteMask;
 };
 
-struct RBlendState : RDeviceObject
-{
+struct RBlendState : RDeviceObject {
     RBlendTarget m_Targets[8] = {};
     bool m_AlphaToCoverage = false;
     void Release() override { delete this; }
 };
 
 /// The sampler's creation values, kept for re-creation with another bias or range.
-struct RSamplerDesc
-{
+struct RSamplerDesc {
     VkFilter m_Min, m_Mag;
     VkSamplerMipmapMode m_Mip;
     VkSamplerAddressMode m_Address[3];
@@ -71,8 +65,7 @@ struct RSamplerDesc
 
 } // namespace rdx
 
-struct RSamplerState
-{
+struct RSamplerState {
     VkSampler m_Sampler = VK_NULL_HANDLE;
     uint8_t m_Flag = 0;
     rdx::RSamplerDesc m_Desc{};

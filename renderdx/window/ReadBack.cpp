@@ -124,9 +124,6 @@ int32_t RReadBackBuffer(uint32_t width, uint32_t height, uint32_t bitsPerPixel, 
     return 0;
 }
 
-void DestroyReadBackObjects()
-{
-    DestroyBuffer(s_Staging);
-}
+void DestroyReadBackObjects() { DestroyBuffer(s_Staging); }
 
 } // namespace rdx

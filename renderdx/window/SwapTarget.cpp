@@ -138,8 +138,7 @@ void ReportLost(SSwapTarget& target, VkResult result, const char* what)
 
 } // namespace
 
-bool SwapTargetCreate(SSwapTarget& target, RWindowHandle window, uint32_t width, uint32_t height,
-                      uint32_t syncInterval)
+bool SwapTargetCreate(SSwapTarget& target, RWindowHandle window, uint32_t width, uint32_t height, uint32_t syncInterval)
 {
     SVkDevice& vk = Vk();
     target.m_Window = window;
@@ -161,7 +160,8 @@ bool SwapTargetCreate(SSwapTarget& target, RWindowHandle window, uint32_t width,
                     target.m_Surface = VK_NULL_HANDLE;
                     return false;
                 }
-            } else {
+            }
+            else {
                 vkDestroySurfaceKHR(vk.m_Instance, surface, nullptr);
             }
         }
@@ -286,8 +286,8 @@ void SwapTargetRecordPresent(SSwapTarget& target, VkCommandBuffer commands, uint
     toPresent.dstAccessMask = 0;
     toPresent.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
     toPresent.newLayout = VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
-    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, 0, 0,
-                         nullptr, 0, nullptr, 1, &toPresent);
+    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, 0, 0, nullptr,
+                         0, nullptr, 1, &toPresent);
     presents.push_back({&target, imageIndex, acquired, target.m_Rendered[imageIndex]});
 }
 

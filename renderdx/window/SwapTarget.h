@@ -13,8 +13,7 @@ namespace rdx {
 /// Format of every back buffer (R8G8B8A8 with sRGB writes).
 constexpr VkFormat BACK_BUFFER_FORMAT = VK_FORMAT_R8G8B8A8_SRGB;
 
-struct SSwapTarget
-{
+struct SSwapTarget {
     RWindowHandle m_Window = nullptr;
     VkSurfaceKHR m_Surface = VK_NULL_HANDLE;
     VkSwapchainKHR m_Swapchain = VK_NULL_HANDLE;
@@ -36,10 +35,7 @@ struct SSwapTarget
     bool m_Lost = false;      ///< the surface or device failed; only a device restore clears it
 };
 
-inline bool IsOffscreen(const SSwapTarget& target)
-{
-    return target.m_Surface == VK_NULL_HANDLE;
-}
+inline bool IsOffscreen(const SSwapTarget& target) { return target.m_Surface == VK_NULL_HANDLE; }
 
 /// Makes the target for a window (null: offscreen) at a size; a window without
 /// a Vulkan surface falls back to offscreen images. False on failure.
@@ -52,8 +48,7 @@ bool SwapTargetCreateBackBuffer(SSwapTarget& target);
 void SwapTargetDestroy(SSwapTarget& target);
 
 /// One surface present waiting for the queue submission.
-struct SPendingPresent
-{
+struct SPendingPresent {
     SSwapTarget* m_Target;
     uint32_t m_ImageIndex;
     VkSemaphore m_Acquired;

@@ -20,10 +20,7 @@ namespace {
 /// Width and height of this value mean "keep the current size" (a device restore).
 constexpr uint32_t KEEP_SIZE = 0xFFFFFFFFu;
 
-const char* ModeText(bool windowed)
-{
-    return windowed ? "windowed" : "fullscreen";
-}
+const char* ModeText(bool windowed) { return windowed ? "windowed" : "fullscreen"; }
 
 VkFormat DepthFormat()
 {
@@ -66,11 +63,10 @@ bool CreateBackBufferViews(uint32_t width, uint32_t height)
     VkImageAspectFlags aspect = VK_IMAGE_ASPECT_DEPTH_BIT;
     if (depth != VK_FORMAT_D32_SFLOAT)
         aspect |= VK_IMAGE_ASPECT_STENCIL_BIT;
-    if (depth == VK_FORMAT_UNDEFINED ||
-        !CreateImage(w.m_Depth, main.m_Width, main.m_Height, depth,
-                     VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
-                         VK_IMAGE_USAGE_TRANSFER_DST_BIT,
-                     aspect))
+    if (depth == VK_FORMAT_UNDEFINED || !CreateImage(w.m_Depth, main.m_Width, main.m_Height, depth,
+                                                     VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT |
+                                                         VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT,
+                                                     aspect))
         return false;
     w.m_Depth.m_TextureFormat = 101;
     SRenderContext& context = ImmediateContext();
@@ -235,12 +231,13 @@ bool RChangeDeviceState(RWindowHandle outputWindow, RWindowHandle associationWin
         std::lock_guard<std::recursive_mutex> lock(DeviceLock());
         vkDeviceWaitIdle(Vk().m_Device);
     }
-    const bool sameMode = width == w.m_Desc.m_Width && height == w.m_Desc.m_Height &&
-                          w.m_Desc.m_Windowed == !fullscreen;
+    const bool sameMode =
+        width == w.m_Desc.m_Width && height == w.m_Desc.m_Height && w.m_Desc.m_Windowed == !fullscreen;
     bool result = true;
     if (sameMode && interval != w.m_SyncInterval && !restore) {
         w.m_SyncInterval = interval;
-    } else {
+    }
+    else {
         RunDeviceChangeCallbacks(w.m_StartCallbacks);
         FlushFrameQueues();
         w.m_Desc.m_Width = width;
@@ -260,7 +257,8 @@ bool RChangeDeviceState(RWindowHandle outputWindow, RWindowHandle associationWin
         if ((flags & 0x40) || window == nullptr) {
             // Without a window no size message follows: the buffers change here.
             RWinOnWmSize(width, height);
-        } else {
+        }
+        else {
             if (!SetFullscreen(window, !w.m_Desc.m_Windowed))
                 LOG_LINE(Log::ELevel::DEBG, "DXGI", "SetFullscreenState failed 0x%x\n", 0x887A0001u);
             w.m_Fullscreen = !w.m_Desc.m_Windowed;
@@ -308,9 +306,8 @@ bool RWinOnWmSize(uint32_t width, uint32_t height)
     }
     LOG_LINE(Log::ELevel::DEBG, "DXGI", "[RWinOnWmSize] requested %ix%i\n", static_cast<int>(width),
              static_cast<int>(height));
-    LOG_LINE(Log::ELevel::DEBG, "DXGI", "[RWinOnWmSize] swapchain was %ix%i %s\n",
-             static_cast<int>(w.m_Main->m_Width), static_cast<int>(w.m_Main->m_Height),
-             ModeText(w.m_Desc.m_Windowed));
+    LOG_LINE(Log::ELevel::DEBG, "DXGI", "[RWinOnWmSize] swapchain was %ix%i %s\n", static_cast<int>(w.m_Main->m_Width),
+             static_cast<int>(w.m_Main->m_Height), ModeText(w.m_Desc.m_Windowed));
     vkDeviceWaitIdle(Vk().m_Device);
     if (!SwapTargetResizePresent(*w.m_Main, width, height)) {
         if (Vk().m_Lost)
@@ -321,8 +318,7 @@ bool RWinOnWmSize(uint32_t width, uint32_t height)
         LOG_LINE(Log::ELevel::ERRR, "Renderer", "ResizeBuffers failed 0x%x\n", 0x887A0001u);
     }
     LOG_LINE(Log::ELevel::DEBG, "DXGI", "[RWinOnWmSize] swapchain changed to %ix%i %s\n",
-             static_cast<int>(w.m_Main->m_Width), static_cast<int>(w.m_Main->m_Height),
-             ModeText(w.m_Desc.m_Windowed));
+             static_cast<int>(w.m_Main->m_Width), static_cast<int>(w.m_Main->m_Height), ModeText(w.m_Desc.m_Windowed));
     bool result = true;
     if (releasedHere) {
         result = CreateBackBufferViews(width, height);
@@ -350,8 +346,8 @@ bool RBeginFrame(RWindowHandle window)
     SSwapTarget* main = w.m_Main;
     if (window == nullptr) {
         context.m_Window = nullptr;
-        context.m_BackBuffer = main != nullptr && main->m_BackBuffer.m_Image != VK_NULL_HANDLE ? &main->m_BackBuffer
-                                                                                                : nullptr;
+        context.m_BackBuffer =
+            main != nullptr && main->m_BackBuffer.m_Image != VK_NULL_HANDLE ? &main->m_BackBuffer : nullptr;
         return true;
     }
     uint32_t width = w.m_Desc.m_Width, height = w.m_Desc.m_Height;
@@ -367,7 +363,8 @@ bool RBeginFrame(RWindowHandle window)
             record->m_Width = width;
             record->m_Height = height;
         }
-    } else {
+    }
+    else {
         context.m_TargetSet = nullptr;
         record = new SRenderWindow;
         record->m_Handle = window;
@@ -481,8 +478,8 @@ void* RGetWindowSharedTexture(RWindowHandle window)
     RVkImage* shared = new RVkImage;
     const bool made =
         CreateImage(*texture, record->m_Width, record->m_Height, VK_FORMAT_B8G8R8A8_SRGB,
-                    VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT |
-                        VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT,
+                    VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
+                        VK_IMAGE_USAGE_TRANSFER_DST_BIT,
                     VK_IMAGE_ASPECT_COLOR_BIT) &&
         CreateImage(*shared, record->m_Width, record->m_Height, VK_FORMAT_B8G8R8A8_UNORM,
                     VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT, VK_IMAGE_ASPECT_COLOR_BIT);

@@ -13,8 +13,7 @@
 namespace rdx {
 
 /// The main swap chain's description.
-struct SSwapDesc
-{
+struct SSwapDesc {
     uint32_t m_Width = 0;
     uint32_t m_Height = 0;
     uint32_t m_RefreshNumerator = 0;
@@ -24,8 +23,7 @@ struct SSwapDesc
 };
 
 /// An additional output window.
-struct SRenderWindow
-{
+struct SRenderWindow {
     RWindowHandle m_Handle = nullptr;
     uint32_t m_Width = 1;
     uint32_t m_Height = 1;
@@ -34,16 +32,14 @@ struct SRenderWindow
 };
 
 /// An offscreen window's target and the copy handed to the caller.
-struct SSharedWindowTexture
-{
+struct SSharedWindowTexture {
     SRenderWindow* m_Window;
     RVkImage* m_Shared;
 };
 
 typedef std::pair<RDeviceChangeCallback, uint64_t> SDeviceChangeEntry;
 
-struct SWindowState
-{
+struct SWindowState {
     SSwapDesc m_Desc;
     SSwapTarget* m_Main = nullptr;
     RVkImage m_Depth;

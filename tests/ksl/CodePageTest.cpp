@@ -9,17 +9,15 @@ namespace {
 
 TEST(CodePage, TableAndStrings)
 {
-    struct Case
-    {
+    struct Case {
         unsigned char byte;
         char16_t unit;
     };
     const Case cases[] = {
-        {0x41, u'A'},       {0x80, u'\u20AC'}, {0x8A, u'\u0160'}, {0x9F, u'\u0178'},
-        {0x81, u'\u0081'},  {0xA0, u'\u00A0'}, {0xE9, u'\u00E9'}, {0xFF, u'\u00FF'},
+        {0x41, u'A'},      {0x80, u'\u20AC'}, {0x8A, u'\u0160'}, {0x9F, u'\u0178'},
+        {0x81, u'\u0081'}, {0xA0, u'\u00A0'}, {0xE9, u'\u00E9'}, {0xFF, u'\u00FF'},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(int(c.byte));
         EXPECT_EQ(ksl::cp1252_to_utf16(c.byte), c.unit);
         EXPECT_EQ(static_cast<unsigned char>(ksl::utf16_to_cp1252(c.unit)), c.byte);

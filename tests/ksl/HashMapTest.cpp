@@ -24,16 +24,14 @@ std::vector<std::string> keys(const Map& m)
 
 TEST(HashMap, StringHashIsTheBucket)
 {
-    struct Case
-    {
+    struct Case {
         const char* text;
         uint32_t bucket; // h = 1, h = ((h * 33) ^ byte) & 0xFF
     };
     const Case cases[] = {
         {"", 1}, {"a", 64}, {"b", 67}, {"ab", 34}, {"abc", 1}, {"hello", 99}, {"Hello", 131}, {"textures/wall.dds", 41},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ksl::hashmap_compare<ksl::string>::hash(ksl::string(c.text)), c.bucket);
         EXPECT_EQ(Map::bucket_of(c.text), c.bucket);
@@ -47,21 +45,19 @@ TEST(HashMap, ChainOrderFollowsBucketRuns)
 {
     // Buckets: a, fg, no, vw -> 64; ab, ij -> 34; b -> 67.
     Map m(EMem::FILESYSTEM);
-    struct Step
-    {
+    struct Step {
         const char* insert;
         std::vector<std::string> order;
     };
     const Step steps[] = {
         {"a", {"a"}},
-        {"ab", {"a", "ab"}},                          // empty bucket: chain end
-        {"fg", {"a", "fg", "ab"}},                    // after its bucket's run
+        {"ab", {"a", "ab"}},       // empty bucket: chain end
+        {"fg", {"a", "fg", "ab"}}, // after its bucket's run
         {"b", {"a", "fg", "ab", "b"}},
         {"ij", {"a", "fg", "ab", "ij", "b"}},
         {"no", {"a", "fg", "no", "ab", "ij", "b"}},
     };
-    for (const Step& s : steps)
-    {
+    for (const Step& s : steps) {
         SCOPED_TRACE(s.insert);
         const auto r = m.insert(s.insert, int(m.size()));
         EXPECT_TRUE(r.second);

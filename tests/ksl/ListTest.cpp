@@ -33,8 +33,7 @@ TEST(List, ClearReleasesFromTheBack)
 
 TEST(List, EraseRelinksNeighbours)
 {
-    struct Case
-    {
+    struct Case {
         const char* why;
         int erase;
         std::vector<int> left;
@@ -44,8 +43,7 @@ TEST(List, EraseRelinksNeighbours)
         {"middle", 2, {1, 3}},
         {"last", 3, {1, 2}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         ksl::list<Tracker> l;
         for (int i = 1; i <= 3; ++i)

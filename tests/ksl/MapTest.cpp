@@ -13,8 +13,7 @@
 namespace {
 
 // Exposes the root to check the tree's shape.
-struct MapProbe : ksl::map<int, int>
-{
+struct MapProbe : ksl::map<int, int> {
     const ksl::tree_link* root() const { return m_Root; }
 };
 
@@ -25,8 +24,8 @@ int check_subtree(const ksl::tree_link* n, const ksl::tree_link* parent)
         return 1;
     if (n->parent != parent)
         return -1;
-    if (n->colour == ksl::tree_red && ((n->left && n->left->colour == ksl::tree_red) ||
-                                        (n->right && n->right->colour == ksl::tree_red)))
+    if (n->colour == ksl::tree_red &&
+        ((n->left && n->left->colour == ksl::tree_red) || (n->right && n->right->colour == ksl::tree_red)))
         return -1;
     const int l = check_subtree(n->left, n);
     const int r = check_subtree(n->right, n);
@@ -99,35 +98,29 @@ TEST(Map, StaysBalancedUnderRandomInsertsAndErases)
     std::mt19937 rng(12345);
     MapProbe m;
     std::map<int, int> ref;
-    for (int round = 0; round < 4000; ++round)
-    {
+    for (int round = 0; round < 4000; ++round) {
         const int key = int(rng() % 500);
-        if (rng() % 3 == 0)
-        {
+        if (rng() % 3 == 0) {
             EXPECT_EQ(m.erase(key), uint32_t(ref.erase(key)));
         }
-        else
-        {
+        else {
             m[key] = round;
             ref[key] = round;
         }
-        if (round % 97 == 0)
-        {
+        if (round % 97 == 0) {
             ASSERT_GT(check_subtree(m.root(), nullptr), 0) << "round " << round;
         }
     }
     ASSERT_GT(check_subtree(m.root(), nullptr), 0);
     ASSERT_EQ(m.size(), ref.size());
     auto it = ref.begin();
-    for (const auto& kv : m)
-    {
+    for (const auto& kv : m) {
         ASSERT_EQ(kv.first, it->first);
         ASSERT_EQ(kv.second, it->second);
         ++it;
     }
     // Erasing through iterators, every other entry.
-    for (auto i = m.begin(); i != m.end();)
-    {
+    for (auto i = m.begin(); i != m.end();) {
         i = m.erase(i);
         if (i != m.end())
             ++i;

@@ -13,26 +13,31 @@ namespace {
 
 TEST(Sort, MatchesStdSort)
 {
-    struct Case
-    {
+    struct Case {
         const char* why;
         int size;
         int shape; // 0 random, 1 few distinct, 2 sorted, 3 reversed, 4 all equal, 5 organ pipe
     };
     const Case cases[] = {
-        {"empty", 0, 0},        {"one", 1, 0},          {"insertion only", 32, 0},  {"just above 32", 33, 0},
-        {"median of three", 41, 0}, {"ninther", 42, 0},   {"large random", 5000, 0},  {"few distinct", 3000, 1},
-        {"sorted", 2000, 2},    {"reversed", 2000, 3},  {"all equal", 2000, 4},     {"organ pipe", 2000, 5},
+        {"empty", 0, 0},
+        {"one", 1, 0},
+        {"insertion only", 32, 0},
+        {"just above 32", 33, 0},
+        {"median of three", 41, 0},
+        {"ninther", 42, 0},
+        {"large random", 5000, 0},
+        {"few distinct", 3000, 1},
+        {"sorted", 2000, 2},
+        {"reversed", 2000, 3},
+        {"all equal", 2000, 4},
+        {"organ pipe", 2000, 5},
     };
     std::mt19937 rng(7);
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         std::vector<int> v(c.size);
-        for (int i = 0; i < c.size; ++i)
-        {
-            switch (c.shape)
-            {
+        for (int i = 0; i < c.size; ++i) {
+            switch (c.shape) {
             case 0: v[i] = int(rng() % 100000); break;
             case 1: v[i] = int(rng() % 4); break;
             case 2: v[i] = i; break;

@@ -21,8 +21,7 @@ static_assert(ksl::is_relocatable_v<string> && ksl::is_relocatable_v<wstring> &&
 
 TEST(String, ConstructionAllocatesExactly)
 {
-    struct Case
-    {
+    struct Case {
         const char* why;
         string s;
         const char* text;
@@ -42,8 +41,7 @@ TEST(String, ConstructionAllocatesExactly)
         {"copy", string(source), "hello", 5, true},
         {"copy of empty", string(empty), "", 0, false},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         EXPECT_STREQ(c.s.c_str(), c.text);
         EXPECT_EQ(c.s.length(), std::strlen(c.text));
@@ -54,8 +52,7 @@ TEST(String, ConstructionAllocatesExactly)
 
 TEST(String, AssignReusesOrReplacesTheBuffer)
 {
-    struct Case
-    {
+    struct Case {
         const char* why;
         uint32_t reserveFirst;
         const char* initial;
@@ -71,8 +68,7 @@ TEST(String, AssignReusesOrReplacesTheBuffer)
         {"into a reserved empty string", 20, "", "abc", 20, true},
         {"empty text frees a reserved buffer", 20, "", "", 0, false},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         string s(c.initial);
         s.reserve(c.reserveFirst);
@@ -137,8 +133,7 @@ TEST(String, ReserveAppendPushBackCapacities)
 
     // push_back grows by exactly one each time: no growth factor.
     string p;
-    for (uint32_t i = 1; i <= 3; ++i)
-    {
+    for (uint32_t i = 1; i <= 3; ++i) {
         p.push_back('x');
         EXPECT_EQ(p.capacity(), i);
         EXPECT_EQ(p.length(), i);
@@ -150,8 +145,7 @@ TEST(String, ConcatenationIsExact)
 {
     const string ab("ab");
     const string empty;
-    struct Case
-    {
+    struct Case {
         const char* why;
         string result;
         const char* text;
@@ -167,8 +161,7 @@ TEST(String, ConcatenationIsExact)
         {"text + string", "xy" + ab, "xyab", 4},
         {"string + empty string", ab + empty, "ab", 2},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         EXPECT_STREQ(c.result.c_str(), c.text);
         EXPECT_EQ(c.result.capacity(), c.capacity);
@@ -201,8 +194,7 @@ TEST(String, OrderIsUnsignedBytewiseWithEmptyFirst)
 {
     string reserved;
     reserved.reserve(3);
-    struct Case
-    {
+    struct Case {
         const char* why;
         string lhs, rhs;
         bool less;
@@ -218,8 +210,7 @@ TEST(String, OrderIsUnsignedBytewiseWithEmptyFirst)
         {"empty buffer before a", reserved, string("a"), true},
         {"bytes are unsigned", string("a"), string("\xE9"), true},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         EXPECT_EQ(c.lhs < c.rhs, c.less);
     }
@@ -231,8 +222,7 @@ TEST(String, FindAndRfind)
     const string empty;
     string reserved;
     reserved.reserve(4);
-    struct Case
-    {
+    struct Case {
         const char* why;
         const string* s;
         bool reverse;
@@ -265,8 +255,7 @@ TEST(String, FindAndRfind)
         {"reverse in reserved empty string", &reserved, true, "", npos, npos},
         {"reverse in reserved empty string, text", &reserved, true, "a", 0, npos},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         const uint32_t got = c.reverse ? c.s->rfind(c.text, c.pos) : c.s->find(c.text, c.pos);
         EXPECT_EQ(got, c.expected);
@@ -280,23 +269,18 @@ TEST(String, FindAndRfind)
 TEST(String, Substr)
 {
     const string s("abcdef");
-    struct Case
-    {
+    struct Case {
         const char* why;
         uint32_t pos, count;
         const char* text;
     };
     const Case cases[] = {
-        {"the rest", 3, npos, "def"},
-        {"count past the end is cut", 3, 100, "def"},
-        {"at the length", 6, 1, ""},
-        {"beyond the length", 7, npos, ""},
-        {"zero count", 2, 0, ""},
-        {"middle", 1, 3, "bcd"},
+        {"the rest", 3, npos, "def"}, {"count past the end is cut", 3, 100, "def"},
+        {"at the length", 6, 1, ""},  {"beyond the length", 7, npos, ""},
+        {"zero count", 2, 0, ""},     {"middle", 1, 3, "bcd"},
         {"whole", 0, npos, "abcdef"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         const string sub = s.substr(c.pos, c.count);
         EXPECT_STREQ(sub.c_str(), c.text);
@@ -388,18 +372,16 @@ TEST(String, CStringHelpers)
     EXPECT_STREQ(text, "abc");
     delete[] text;
 
-    struct Case
-    {
+    struct Case {
         const char* a;
         const char* b;
         int expected;
     };
     const Case cases[] = {
-        {nullptr, nullptr, 0}, {nullptr, "", -1}, {"", nullptr, 1},  {"", "", 0},
-        {"a", "b", -1},        {"b", "a", 1},     {"ab", "a", 1},    {"\xE9", "a", 1}, // unsigned bytes
+        {nullptr, nullptr, 0}, {nullptr, "", -1}, {"", nullptr, 1}, {"", "", 0},
+        {"a", "b", -1},        {"b", "a", 1},     {"ab", "a", 1},   {"\xE9", "a", 1}, // unsigned bytes
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a ? c.a : "(null)") + " vs " + (c.b ? c.b : "(null)"));
         EXPECT_EQ(ksl::cstr_compare(c.a, c.b), c.expected);
     }

@@ -10,8 +10,7 @@ inline std::vector<int>& destroyed()
     return log;
 }
 
-struct Tracker
-{
+struct Tracker {
     using ksl_relocatable = void; // holds no pointer to itself
     int id = 0;
     Tracker() = default;

@@ -14,8 +14,7 @@ namespace {
 using ksltest::destroyed;
 using ksltest::Tracker;
 
-struct Opaque
-{
+struct Opaque {
     Opaque() {}
     Opaque(const Opaque&) {}
 };
@@ -33,12 +32,10 @@ TEST(Vector, GrowthSequence)
     ksl::vector<int> v;
     uint32_t step = 0;
     EXPECT_EQ(v.capacity(), expected[step]);
-    for (int i = 0; i < 368; ++i)
-    {
+    for (int i = 0; i < 368; ++i) {
         const uint32_t before = v.capacity();
         v.push_back(i);
-        if (v.capacity() != before)
-        {
+        if (v.capacity() != before) {
             ++step;
             ASSERT_LT(step, std::size(expected));
             EXPECT_EQ(v.capacity(), expected[step]) << "after " << i << " elements";
@@ -92,8 +89,7 @@ TEST(Vector, CopiesAndAssignmentsAllocateExactly)
 
 TEST(Vector, InsertAndResizeCapacities)
 {
-    struct Case
-    {
+    struct Case {
         const char* why;
         uint32_t initial;  // elements before
         uint32_t at;       // insert position
@@ -107,8 +103,7 @@ TEST(Vector, InsertAndResizeCapacities)
         {"need beats the growth rule", 16, 8, 40, 56},
         {"at the end", 5, 5, 3, 16},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         ksl::vector<int> v;
         for (uint32_t i = 0; i < c.initial; ++i)
@@ -117,8 +112,7 @@ TEST(Vector, InsertAndResizeCapacities)
         EXPECT_EQ(first, v.begin() + c.at);
         EXPECT_EQ(v.capacity(), c.capacity);
         ASSERT_EQ(v.size(), c.initial + c.n);
-        for (uint32_t i = 0; i < v.size(); ++i)
-        {
+        for (uint32_t i = 0; i < v.size(); ++i) {
             const int want = i < c.at ? int(i) : i < c.at + c.n ? -1 : int(i - c.n);
             ASSERT_EQ(v[i], want) << i;
         }
@@ -193,7 +187,7 @@ TEST(Vector, AliasedArgumentsSurviveRelocation)
     src.push_back("x");
     src.push_back("y");
     ksl::vector<ksl::string> w(src);
-    ASSERT_EQ(w.capacity(), 2u); // a copy is exact
+    ASSERT_EQ(w.capacity(), 2u);  // a copy is exact
     w.insert(w.begin(), 3, w[1]); // grows; the source moves up by 3 after the shift
     ASSERT_EQ(w.size(), 5u);
     EXPECT_EQ(w[0], "y");

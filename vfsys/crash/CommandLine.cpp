@@ -89,7 +89,8 @@ void Set(const char* text)
     if (text != nullptr) {
         Text() = text;
         g_Loaded = true;
-    } else {
+    }
+    else {
         g_Loaded = false;
     }
 }

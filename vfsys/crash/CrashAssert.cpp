@@ -27,35 +27,17 @@ bool HasDisplay()
 
 } // namespace
 
-void CrashShowCallstackInAsserts(bool show)
-{
-    g_ShowCallstack.store(show, std::memory_order_relaxed);
-}
+void CrashShowCallstackInAsserts(bool show) { g_ShowCallstack.store(show, std::memory_order_relaxed); }
 
-bool CrashCanShowCallstackInAsserts()
-{
-    return g_ShowCallstack.load(std::memory_order_relaxed);
-}
+bool CrashCanShowCallstackInAsserts() { return g_ShowCallstack.load(std::memory_order_relaxed); }
 
-void SetAssertFunc(CrashAssertFunction function)
-{
-    g_AssertFunction.store(function, std::memory_order_release);
-}
+void SetAssertFunc(CrashAssertFunction function) { g_AssertFunction.store(function, std::memory_order_release); }
 
-CrashAssertFunction GetAssertFunc()
-{
-    return g_AssertFunction.load(std::memory_order_acquire);
-}
+CrashAssertFunction GetAssertFunc() { return g_AssertFunction.load(std::memory_order_acquire); }
 
-void IncreaseAssertCount()
-{
-    g_AssertCount.fetch_add(1, std::memory_order_relaxed);
-}
+void IncreaseAssertCount() { g_AssertCount.fetch_add(1, std::memory_order_relaxed); }
 
-uint32_t GetAssertCount()
-{
-    return g_AssertCount.load(std::memory_order_relaxed);
-}
+uint32_t GetAssertCount() { return g_AssertCount.load(std::memory_order_relaxed); }
 
 std::recursive_mutex& smart_assert_write_access_cs()
 {
@@ -84,7 +66,8 @@ void CrashBuildAssertBoxText(const smart_assert_data& data, char* out, size_t ou
             lines += c == '\n' ? 1 : 0;
         if (lines == 1) {
             text += "Call stack: " + stack + "\n";
-        } else {
+        }
+        else {
             text += "Call stack:\n";
             size_t at = 0;
             const size_t shown = lines >= 8 ? 5 : lines;
@@ -113,8 +96,8 @@ EAssertionResult::TYPE CrashDefaultAssertBox(const smart_assert_data& data)
             {0, 2, "Retry"},
             {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 3, "Ignore"},
         };
-        const SDL_MessageBoxData box = {SDL_MESSAGEBOX_ERROR, nullptr, "Assertion failed!", s_Text, 3, buttons,
-                                        nullptr};
+        const SDL_MessageBoxData box = {
+            SDL_MESSAGEBOX_ERROR, nullptr, "Assertion failed!", s_Text, 3, buttons, nullptr};
         int answer = 0;
         if (SDL_ShowMessageBox(&box, &answer) == 0) {
             if (answer == 1)
@@ -125,8 +108,13 @@ EAssertionResult::TYPE CrashDefaultAssertBox(const smart_assert_data& data)
                 return EAssertionResult::NONE;
             const SDL_MessageBoxButtonData yesNo[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 4, "Yes"},
                                                       {0, 3, "No"}};
-            const SDL_MessageBoxData ask = {SDL_MESSAGEBOX_INFORMATION, nullptr, "Assertion message",
-                                            "Ignore this assert in the future?", 2, yesNo, nullptr};
+            const SDL_MessageBoxData ask = {SDL_MESSAGEBOX_INFORMATION,
+                                            nullptr,
+                                            "Assertion message",
+                                            "Ignore this assert in the future?",
+                                            2,
+                                            yesNo,
+                                            nullptr};
             int ignore = 3;
             if (SDL_ShowMessageBox(&ask, &ignore) != 0)
                 ignore = 3;

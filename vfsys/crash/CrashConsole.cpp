@@ -7,27 +7,15 @@ LogPrintCallback CrashSetPrintCallback(LogPrintCallback callback) noexcept
     return Log::Detail::g_CrashPrintCallback.exchange(callback, std::memory_order_acq_rel);
 }
 
-void CrashInitOutToConsole() noexcept
-{
-    Log::Detail::g_Console.store(stdout, std::memory_order_release);
-}
+void CrashInitOutToConsole() noexcept { Log::Detail::g_Console.store(stdout, std::memory_order_release); }
 
-void CrashDisableOutToConsole() noexcept
-{
-    Log::Detail::g_Console.store(nullptr, std::memory_order_release);
-}
+void CrashDisableOutToConsole() noexcept { Log::Detail::g_Console.store(nullptr, std::memory_order_release); }
 
-void* CrashGetConsoleHandle() noexcept
-{
-    return Log::Detail::g_Console.load(std::memory_order_acquire);
-}
+void* CrashGetConsoleHandle() noexcept { return Log::Detail::g_Console.load(std::memory_order_acquire); }
 
 void CrashShowMessageBox(bool allow) noexcept
 {
     Log::Detail::g_AllowCrashMessageBox.store(allow, std::memory_order_relaxed);
 }
 
-bool CrashCanShowMessageBox() noexcept
-{
-    return Log::Detail::g_AllowCrashMessageBox.load(std::memory_order_relaxed);
-}
+bool CrashCanShowMessageBox() noexcept { return Log::Detail::g_AllowCrashMessageBox.load(std::memory_order_relaxed); }

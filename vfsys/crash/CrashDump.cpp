@@ -112,10 +112,7 @@ void WriteAll(int fd, const char* data, size_t size)
     }
 }
 
-void WriteText(int fd, const char* text)
-{
-    WriteAll(fd, text, std::strlen(text));
-}
+void WriteText(int fd, const char* text) { WriteAll(fd, text, std::strlen(text)); }
 
 // A crash line goes to standard error and straight into the log file.
 void Report(const char* text)
@@ -196,9 +193,9 @@ void WriteRegisters(int fd, const void* context)
     static const struct {
         const char* name;
         int index;
-    } s_Registers[] = {{"rip", REG_RIP}, {"rsp", REG_RSP}, {"rbp", REG_RBP}, {"rax", REG_RAX}, {"rbx", REG_RBX},
-                       {"rcx", REG_RCX}, {"rdx", REG_RDX}, {"rsi", REG_RSI}, {"rdi", REG_RDI}, {"r8", REG_R8},
-                       {"r9", REG_R9},   {"r10", REG_R10}, {"r11", REG_R11}, {"r12", REG_R12}, {"r13", REG_R13},
+    } s_Registers[] = {{"rip", REG_RIP}, {"rsp", REG_RSP}, {"rbp", REG_RBP},   {"rax", REG_RAX}, {"rbx", REG_RBX},
+                       {"rcx", REG_RCX}, {"rdx", REG_RDX}, {"rsi", REG_RSI},   {"rdi", REG_RDI}, {"r8", REG_R8},
+                       {"r9", REG_R9},   {"r10", REG_R10}, {"r11", REG_R11},   {"r12", REG_R12}, {"r13", REG_R13},
                        {"r14", REG_R14}, {"r15", REG_R15}, {"eflags", REG_EFL}};
     for (const auto& r : s_Registers) {
         char line[64];
@@ -243,15 +240,9 @@ void SignalHandler(int signal, siginfo_t* info, void* context)
 
 // ---- dump function and filter ---------------------------------------------
 
-void SetDumpFunction(CrashDumpFunction function)
-{
-    g_DumpFunction.store(function, std::memory_order_release);
-}
+void SetDumpFunction(CrashDumpFunction function) { g_DumpFunction.store(function, std::memory_order_release); }
 
-CrashDumpFunction GetDumpFunction()
-{
-    return g_DumpFunction.load(std::memory_order_acquire);
-}
+CrashDumpFunction GetDumpFunction() { return g_DumpFunction.load(std::memory_order_acquire); }
 
 bool CrashIsDebuggerAttached()
 {
@@ -292,20 +283,16 @@ int GenerateDump(uint32_t code, SCrashPointers* pointers)
     ::flock(lock, LOCK_UN);
     ::close(lock);
     switch (result) {
-    case EDumpResult::CONTINUE_EXECUTION:
-        return -1;
-    case EDumpResult::EXECUTE_HANDLER:
-        return 1;
+    case EDumpResult::CONTINUE_EXECUTION: return -1;
+    case EDumpResult::EXECUTE_HANDLER: return 1;
     case EDumpResult::DUMP_SAVED_TERMINATE:
         Report("---- Application crash, dump saved, terminating... ----\n");
         _exit(-1);
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
-bool WriteFullDump(uint32_t code, SCrashPointers* pointers, const char* gameFolder, bool fullMemory,
-                   char* pathOut)
+bool WriteFullDump(uint32_t code, SCrashPointers* pointers, const char* gameFolder, bool fullMemory, char* pathOut)
 {
     (void)fullMemory; // the memory map is always written; memory contents never are
     Prepare();
@@ -351,7 +338,8 @@ bool WriteFullDump(uint32_t code, SCrashPointers* pointers, const char* gameFold
     const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         Report("---- Couldn't create crash dump file!!! ----\n");
-    } else {
+    }
+    else {
         char line[256];
         CBuffer b(line, sizeof(line));
         b.Text("crash dump\nversion ").Text(g_Prepared.m_Version).Text("\npid ").Dec(getpid());
@@ -409,8 +397,8 @@ void CreateDumpFilename(char* out, size_t outSize, const char* name, const char*
         second = local.tm_sec;
     }
     if (tag != nullptr)
-        std::snprintf(out, outSize, "%s%s_%02d%02d%02d_%02d%02d%02d_%s%s", "", name != nullptr ? name : "", year,
-                      month, day, hour, minute, second, tag, extension != nullptr ? extension : "");
+        std::snprintf(out, outSize, "%s%s_%02d%02d%02d_%02d%02d%02d_%s%s", "", name != nullptr ? name : "", year, month,
+                      day, hour, minute, second, tag, extension != nullptr ? extension : "");
     else
         std::snprintf(out, outSize, "%s%s_%02d%02d%02d_%02d%02d%02d%s", "", name != nullptr ? name : "", year, month,
                       day, hour, minute, second, extension != nullptr ? extension : "");

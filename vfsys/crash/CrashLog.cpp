@@ -164,10 +164,7 @@ void OpenLog()
 // The writer and the filter run the start-up while the log is not running.
 // Installing it is one store into a constant-initialised atomic, so it cannot
 // depend on the order of other static initialisers.
-void StartupHook()
-{
-    CrashInit(false);
-}
+void StartupHook() { CrashInit(false); }
 const bool s_StartupInstalled = (Log::SetStartup(&StartupHook), true);
 
 } // namespace
@@ -182,13 +179,22 @@ uint32_t CrashLevelFromText(const char* text)
         return Log::ELevel::NONE;
     const size_t length = std::strlen(text);
     switch (text[0]) {
-    case 'F': case 'f': return Log::ELevel::FATL;
-    case 'E': case 'e': return Log::ELevel::ERRR;
-    case 'I': case 'i': return Log::ELevel::INFO;
-    case 'W': case 'w': return Log::ELevel::WARN;
-    case 'D': case 'd': return Log::ELevel::DEBG;
-    case 'A': case 'a': case 'X': case 'x': return Log::ELevel::VERE;
-    case 'V': case 'v': {
+    case 'F':
+    case 'f': return Log::ELevel::FATL;
+    case 'E':
+    case 'e': return Log::ELevel::ERRR;
+    case 'I':
+    case 'i': return Log::ELevel::INFO;
+    case 'W':
+    case 'w': return Log::ELevel::WARN;
+    case 'D':
+    case 'd': return Log::ELevel::DEBG;
+    case 'A':
+    case 'a':
+    case 'X':
+    case 'x': return Log::ELevel::VERE;
+    case 'V':
+    case 'v': {
         auto fromDigit = [](char c, bool letterE) -> uint32_t {
             if (c == '0')
                 return 6;
@@ -204,8 +210,7 @@ uint32_t CrashLevelFromText(const char* text)
             return fromDigit(text[7], true);
         return Log::ELevel::VERB;
     }
-    default:
-        return Log::ELevel::NONE;
+    default: return Log::ELevel::NONE;
     }
 }
 
@@ -230,14 +235,17 @@ bool CrashApplyLogConfig(const char* text)
             if (intParam(k, 2) != 0)
                 action |= CLFilterAction::LOGFILE;
             _CLFilterAdd(pattern, static_cast<CLFilterAction::ENUM>(action));
-        } else if (strcasecmp(k->m_Name, "VantorLogLevel") == 0) {
+        }
+        else if (strcasecmp(k->m_Name, "VantorLogLevel") == 0) {
             settings.SetLevel(static_cast<Log::ELevel::TYPE>(CrashLevelFromText(k->GetStringParam(0))));
-        } else if (strcasecmp(k->m_Name, "VantorLogCategoryLevel") == 0) {
+        }
+        else if (strcasecmp(k->m_Name, "VantorLogCategoryLevel") == 0) {
             const char* category = k->GetStringParam(0);
             if (category != nullptr)
                 settings.SetCategoryLevel(category,
                                           static_cast<Log::ELevel::TYPE>(CrashLevelFromText(k->GetStringParam(1))));
-        } else if (strcasecmp(k->m_Name, "VantorLogMessageSource") == 0) {
+        }
+        else if (strcasecmp(k->m_Name, "VantorLogMessageSource") == 0) {
             settings.SetMessageSource(intParam(k, 0) != 0);
         }
     }
@@ -261,10 +269,7 @@ void CrashInit(bool toConsole)
         OpenLog();
 }
 
-void CrashInit()
-{
-    CrashInit(false);
-}
+void CrashInit() { CrashInit(false); }
 
 void CrashClose()
 {

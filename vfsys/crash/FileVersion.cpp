@@ -12,9 +12,9 @@ namespace {
 
 constexpr uint32_t kSignature = 0xFEEF04BDu;
 constexpr uint32_t kStructVersion = 0x00010000u;
-constexpr size_t kRecordSize = 52;               // 13 words
-constexpr size_t kChunk = 64 * 1024;             // scan buffer
-constexpr uint64_t kMaxScan = 256ull << 20;      // give up past 256 MiB
+constexpr size_t kRecordSize = 52;          // 13 words
+constexpr size_t kChunk = 64 * 1024;        // scan buffer
+constexpr uint64_t kMaxScan = 256ull << 20; // give up past 256 MiB
 
 uint32_t ReadLe32(const unsigned char* p)
 {

@@ -7,10 +7,7 @@ namespace {
 std::atomic<const SValidatorOps*> g_ValidatorOps{nullptr};
 } // namespace
 
-void SetValidatorOps(const SValidatorOps* ops)
-{
-    g_ValidatorOps.store(ops, std::memory_order_release);
-}
+void SetValidatorOps(const SValidatorOps* ops) { g_ValidatorOps.store(ops, std::memory_order_release); }
 
 CValidationIssueTemplate* ValidatorRegisterIssue(CValidator* validator, const char* name, int32_t severity,
                                                  void* funcData)

@@ -20,10 +20,7 @@ bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 } // namespace
 
-char16_t cp1252_to_utf16(unsigned char c)
-{
-    return (c >= 0x80 && c <= 0x9F) ? k_High[c - 0x80] : char16_t(c);
-}
+char16_t cp1252_to_utf16(unsigned char c) { return (c >= 0x80 && c <= 0x9F) ? k_High[c - 0x80] : char16_t(c); }
 
 char utf16_to_cp1252(char16_t c)
 {
@@ -44,10 +41,8 @@ void cp1252_to_utf16(const char* src, uint32_t n, char16_t* dst)
 uint32_t utf16_to_cp1252(const char16_t* src, uint32_t n, char* dst)
 {
     uint32_t out = 0;
-    for (uint32_t i = 0; i < n; ++i)
-    {
-        if (is_high_surrogate(src[i]) && i + 1 < n && is_low_surrogate(src[i + 1]))
-        {
+    for (uint32_t i = 0; i < n; ++i) {
+        if (is_high_surrogate(src[i]) && i + 1 < n && is_low_surrogate(src[i + 1])) {
             dst[out++] = '?';
             ++i;
             continue;

@@ -16,10 +16,7 @@ namespace {
 std::atomic<fatal_handler> g_FatalHandler{nullptr};
 } // namespace
 
-fatal_handler set_fatal_handler(fatal_handler handler)
-{
-    return g_FatalHandler.exchange(handler);
-}
+fatal_handler set_fatal_handler(fatal_handler handler) { return g_FatalHandler.exchange(handler); }
 
 void fatal_error(const char* message)
 {

@@ -40,10 +40,7 @@ void rotate_right(tree_link* x, tree_link*& root)
     x->parent = y;
 }
 
-bool is_black(const tree_link* x)
-{
-    return x == nullptr || x->colour == tree_black;
-}
+bool is_black(const tree_link* x) { return x == nullptr || x->colour == tree_black; }
 
 // Puts `with` (possibly null) where `node` hangs under its parent.
 void replace_child(tree_link* node, tree_link* with, tree_link*& root)
@@ -73,23 +70,19 @@ void tree_insert_rebalance(tree_link* node, tree_link* parent, bool insert_left,
     ++count;
 
     tree_link* x = node;
-    while (x != root && x->parent->colour == tree_red)
-    {
+    while (x != root && x->parent->colour == tree_red) {
         tree_link* p = x->parent;
         tree_link* g = p->parent; // p is red, so it is not the root
-        if (p == g->left)
-        {
+        if (p == g->left) {
             tree_link* uncle = g->right;
-            if (!is_black(uncle))
-            {
+            if (!is_black(uncle)) {
                 p->colour = tree_black;
                 uncle->colour = tree_black;
                 g->colour = tree_red;
                 x = g;
                 continue;
             }
-            if (x == p->right)
-            {
+            if (x == p->right) {
                 x = p;
                 rotate_left(x, root);
                 p = x->parent;
@@ -98,19 +91,16 @@ void tree_insert_rebalance(tree_link* node, tree_link* parent, bool insert_left,
             g->colour = tree_red;
             rotate_right(g, root);
         }
-        else
-        {
+        else {
             tree_link* uncle = g->left;
-            if (!is_black(uncle))
-            {
+            if (!is_black(uncle)) {
                 p->colour = tree_black;
                 uncle->colour = tree_black;
                 g->colour = tree_red;
                 x = g;
                 continue;
             }
-            if (x == p->left)
-            {
+            if (x == p->left) {
                 x = p;
                 rotate_right(x, root);
                 p = x->parent;
@@ -133,21 +123,18 @@ void tree_erase_node(tree_link* z, tree_link*& root)
         x = z->right;
     else if (z->right == nullptr)
         x = z->left;
-    else
-    {
+    else {
         y = tree_min(z->right);
         x = y->right;
     }
 
     uint32_t removedColour;
-    if (y != z)
-    {
+    if (y != z) {
         // Two children: the successor y is relinked into z's place, so every
         // other node (and any pointer to it) stays where it is.
         z->left->parent = y;
         y->left = z->left;
-        if (y != z->right)
-        {
+        if (y != z->right) {
             xParent = y->parent;
             if (x != nullptr)
                 x->parent = y->parent;
@@ -155,8 +142,7 @@ void tree_erase_node(tree_link* z, tree_link*& root)
             y->right = z->right;
             z->right->parent = y;
         }
-        else
-        {
+        else {
             xParent = y;
         }
         replace_child(z, y, root);
@@ -164,8 +150,7 @@ void tree_erase_node(tree_link* z, tree_link*& root)
         removedColour = y->colour;
         y->colour = z->colour;
     }
-    else
-    {
+    else {
         xParent = z->parent;
         if (x != nullptr)
             x->parent = z->parent;
@@ -177,28 +162,22 @@ void tree_erase_node(tree_link* z, tree_link*& root)
         return;
 
     // A black node left: x carries an extra black to push up or absorb.
-    while (x != root && is_black(x))
-    {
-        if (x == xParent->left)
-        {
+    while (x != root && is_black(x)) {
+        if (x == xParent->left) {
             tree_link* w = xParent->right;
-            if (w->colour == tree_red)
-            {
+            if (w->colour == tree_red) {
                 w->colour = tree_black;
                 xParent->colour = tree_red;
                 rotate_left(xParent, root);
                 w = xParent->right;
             }
-            if (is_black(w->left) && is_black(w->right))
-            {
+            if (is_black(w->left) && is_black(w->right)) {
                 w->colour = tree_red;
                 x = xParent;
                 xParent = xParent->parent;
             }
-            else
-            {
-                if (is_black(w->right))
-                {
+            else {
+                if (is_black(w->right)) {
                     w->left->colour = tree_black;
                     w->colour = tree_red;
                     rotate_right(w, root);
@@ -212,26 +191,21 @@ void tree_erase_node(tree_link* z, tree_link*& root)
                 break;
             }
         }
-        else
-        {
+        else {
             tree_link* w = xParent->left;
-            if (w->colour == tree_red)
-            {
+            if (w->colour == tree_red) {
                 w->colour = tree_black;
                 xParent->colour = tree_red;
                 rotate_right(xParent, root);
                 w = xParent->left;
             }
-            if (is_black(w->right) && is_black(w->left))
-            {
+            if (is_black(w->right) && is_black(w->left)) {
                 w->colour = tree_red;
                 x = xParent;
                 xParent = xParent->parent;
             }
-            else
-            {
-                if (is_black(w->left))
-                {
+            else {
+                if (is_black(w->left)) {
                     w->right->colour = tree_black;
                     w->colour = tree_red;
                     rotate_left(w, root);

@@ -81,9 +81,11 @@ CLFilterAction::ENUM _CLFilter(uint32_t label) noexcept
     uint32_t result = 0;
     if (label == kINFO || label == kDXGI || label == kERRR || label == kEXIT || label == kFATL) {
         result = CLFilterAction::ALL;
-    } else if (label == kDEBG || label == kWARN) {
+    }
+    else if (label == kDEBG || label == kWARN) {
         result = Log::IsVerbose() ? CLFilterAction::ALL : CLFilterAction::CONSOLE;
-    } else {
+    }
+    else {
         result = IsVerboseLabel(label) ? CLFilterAction::CONSOLE : CLFilterAction::NONE;
         SRuleTable& table = Rules();
         std::shared_lock<std::shared_mutex> lock(table.mutex);
@@ -102,10 +104,7 @@ CLFilterMode::ENUM _CLFilterGetMode() noexcept
     return static_cast<CLFilterMode::ENUM>(g_Mode.load(std::memory_order_relaxed));
 }
 
-void _CLFilterSetMode(CLFilterMode::ENUM mode) noexcept
-{
-    g_Mode.store(mode, std::memory_order_relaxed);
-}
+void _CLFilterSetMode(CLFilterMode::ENUM mode) noexcept { g_Mode.store(mode, std::memory_order_relaxed); }
 
 void _CLFilterClear() noexcept
 {
@@ -143,10 +142,7 @@ void _CLFilterAdd(const char* pattern, CLFilterAction::ENUM action) noexcept
     AddRule(mask, value, action);
 }
 
-void _CLFilterAdd(uint32_t label, uint32_t mask, CLFilterAction::ENUM action) noexcept
-{
-    AddRule(mask, label, action);
-}
+void _CLFilterAdd(uint32_t label, uint32_t mask, CLFilterAction::ENUM action) noexcept { AddRule(mask, label, action); }
 
 CLFilterAction::ENUM _CLFilterUpdate(uint32_t label, CLFilterAction::ENUM action) noexcept
 {

@@ -8,8 +8,7 @@ namespace {
 
 bool IsCategoryChar(char c) noexcept
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
 }
 
 } // namespace
@@ -31,10 +30,7 @@ ksl::string _CLogCategoryFromLabel(uint32_t label)
     return ksl::string(text, 4);
 }
 
-uint32_t CLogMessage::LevelId(Log::ELevel::TYPE level) noexcept
-{
-    return Log::LevelLabel(level);
-}
+uint32_t CLogMessage::LevelId(Log::ELevel::TYPE level) noexcept { return Log::LevelLabel(level); }
 
 CLogMessage& CLogMessage::Append(const char* format, ...)
 {
@@ -75,8 +71,8 @@ void CLogMessage::PrintV(const char* format, va_list args)
         _CLog(m_Level, m_Category, m_File, m_Line, first, CLLineMode::NEW_ENTRY, m_Pending);
     const CLFilterAction::ENUM second = _CLFilter(label);
     if (second != CLFilterAction::NONE)
-        _CLogV(m_Level, m_Category, m_File, m_Line, second,
-               wrotePending ? CLLineMode::CONTINUE : CLLineMode::NEW_ENTRY, format, args);
+        _CLogV(m_Level, m_Category, m_File, m_Line, second, wrotePending ? CLLineMode::CONTINUE : CLLineMode::NEW_ENTRY,
+               format, args);
 }
 
 CLogMessage& CLogMessage::Print(const char* format, ...)

@@ -37,8 +37,7 @@ SName PackName(const char* name) noexcept
 
 } // namespace
 
-Settings::Settings() noexcept
-    : m_Level(ELevel::INFO), m_Count(0), m_MessageSource(false)
+Settings::Settings() noexcept : m_Level(ELevel::INFO), m_Count(0), m_MessageSource(false)
 {
     for (SCategory& category : m_Categories) {
         category.m_Name[0].store(0, std::memory_order_relaxed);
@@ -65,20 +64,11 @@ void Settings::SetLevel(ELevel::TYPE level) noexcept
     UpdateMaxLevel();
 }
 
-bool Settings::IsMessageSource() const noexcept
-{
-    return m_MessageSource.load(std::memory_order_relaxed);
-}
+bool Settings::IsMessageSource() const noexcept { return m_MessageSource.load(std::memory_order_relaxed); }
 
-void Settings::SetMessageSource(bool on) noexcept
-{
-    m_MessageSource.store(on, std::memory_order_relaxed);
-}
+void Settings::SetMessageSource(bool on) noexcept { m_MessageSource.store(on, std::memory_order_relaxed); }
 
-uint32_t Settings::GetCategoryCount() const noexcept
-{
-    return m_Count.load(std::memory_order_relaxed);
-}
+uint32_t Settings::GetCategoryCount() const noexcept { return m_Count.load(std::memory_order_relaxed); }
 
 ELevel::TYPE Settings::GetCategoryLevel(const char* name) const noexcept
 {
@@ -116,7 +106,8 @@ void Settings::SetCategoryLevel(const char* name, ELevel::TYPE level) noexcept
             SCategory& entry = m_Categories[found];
             if (level != ELevel::NONE) {
                 entry.m_Level.store(level, std::memory_order_relaxed);
-            } else {
+            }
+            else {
                 // Remove: the last valid entry takes the freed place. Readers
                 // stop at the new count before the move, so they never see the
                 // moved entry twice.

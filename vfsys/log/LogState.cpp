@@ -13,35 +13,17 @@ std::atomic<bool> g_Verbose{false};
 thread_local bool t_InStartup = false;
 } // namespace
 
-EState::TYPE GetState() noexcept
-{
-    return static_cast<EState::TYPE>(g_State.load(std::memory_order_acquire));
-}
+EState::TYPE GetState() noexcept { return static_cast<EState::TYPE>(g_State.load(std::memory_order_acquire)); }
 
-void SetState(EState::TYPE state) noexcept
-{
-    g_State.store(state, std::memory_order_release);
-}
+void SetState(EState::TYPE state) noexcept { g_State.store(state, std::memory_order_release); }
 
-StartupFn SetStartup(StartupFn startup) noexcept
-{
-    return g_Startup.exchange(startup, std::memory_order_acq_rel);
-}
+StartupFn SetStartup(StartupFn startup) noexcept { return g_Startup.exchange(startup, std::memory_order_acq_rel); }
 
-void SetFileSink(FileSinkFn sink) noexcept
-{
-    g_FileSink.store(sink, std::memory_order_release);
-}
+void SetFileSink(FileSinkFn sink) noexcept { g_FileSink.store(sink, std::memory_order_release); }
 
-bool IsVerbose() noexcept
-{
-    return g_Verbose.load(std::memory_order_relaxed);
-}
+bool IsVerbose() noexcept { return g_Verbose.load(std::memory_order_relaxed); }
 
-void SetVerbose(bool verbose) noexcept
-{
-    g_Verbose.store(verbose, std::memory_order_relaxed);
-}
+void SetVerbose(bool verbose) noexcept { g_Verbose.store(verbose, std::memory_order_relaxed); }
 
 namespace Detail {
 
@@ -66,10 +48,7 @@ void RunStartupIfNeeded() noexcept
     t_InStartup = false;
 }
 
-FileSinkFn GetFileSink() noexcept
-{
-    return g_FileSink.load(std::memory_order_acquire);
-}
+FileSinkFn GetFileSink() noexcept { return g_FileSink.load(std::memory_order_acquire); }
 
 } // namespace Detail
 } // namespace Log

@@ -19,9 +19,9 @@ std::atomic<bool> g_AllowCrashMessageBox{true};
 
 namespace {
 
-constexpr size_t kHeadSize = 512;       // at most 511 characters
-constexpr size_t kMessageSize = 65536;  // formatted text, terminator included
-constexpr size_t kOutputSize = 65536;   // finished lines
+constexpr size_t kHeadSize = 512;      // at most 511 characters
+constexpr size_t kMessageSize = 65536; // formatted text, terminator included
+constexpr size_t kOutputSize = 65536;  // finished lines
 constexpr size_t kCategoryLen = Log::Settings::MAX_CATEGORY_NAME_LEN;
 
 // Process-wide state of the writer, guarded by the writer's lock.
@@ -35,14 +35,10 @@ SWriterState g_Writer;
 
 bool IsCategoryChar(char c) noexcept
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
 }
 
-bool SameCategory(const char* a, const char* b) noexcept
-{
-    return std::strncmp(a, b, kCategoryLen) == 0;
-}
+bool SameCategory(const char* a, const char* b) noexcept { return std::strncmp(a, b, kCategoryLen) == 0; }
 
 /// Builds the head (location, time, level, category) and pads it to the
 /// widest head so far; returns its length.
@@ -68,11 +64,20 @@ size_t BuildHead(char (&head)[kHeadSize], Log::ELevel::TYPE level, const char* c
     // "{hh:mm:ss.mmm} LEVL: [", written by hand: this runs on every line.
     const int millis = static_cast<int>(now.tv_nsec / 1000000);
     const char stamp[] = {'{',
-                          static_cast<char>('0' + local.tm_hour / 10), static_cast<char>('0' + local.tm_hour % 10), ':',
-                          static_cast<char>('0' + local.tm_min / 10), static_cast<char>('0' + local.tm_min % 10), ':',
-                          static_cast<char>('0' + local.tm_sec / 10), static_cast<char>('0' + local.tm_sec % 10), '.',
-                          static_cast<char>('0' + millis / 100), static_cast<char>('0' + millis / 10 % 10),
-                          static_cast<char>('0' + millis % 10), '}', ' '};
+                          static_cast<char>('0' + local.tm_hour / 10),
+                          static_cast<char>('0' + local.tm_hour % 10),
+                          ':',
+                          static_cast<char>('0' + local.tm_min / 10),
+                          static_cast<char>('0' + local.tm_min % 10),
+                          ':',
+                          static_cast<char>('0' + local.tm_sec / 10),
+                          static_cast<char>('0' + local.tm_sec % 10),
+                          '.',
+                          static_cast<char>('0' + millis / 100),
+                          static_cast<char>('0' + millis / 10 % 10),
+                          static_cast<char>('0' + millis % 10),
+                          '}',
+                          ' '};
     auto put = [&](const char* text, size_t size) {
         for (size_t i = 0; i < size && n < kHeadSize - 1; ++i)
             head[n++] = text[i];
@@ -88,7 +93,8 @@ size_t BuildHead(char (&head)[kHeadSize], Log::ELevel::TYPE level, const char* c
 
     if (n > g_Writer.widestHead) {
         g_Writer.widestHead = n;
-    } else {
+    }
+    else {
         while (n < g_Writer.widestHead)
             head[n++] = ' ';
     }
@@ -129,8 +135,7 @@ void _CLogV(Log::ELevel::TYPE level, const char* category, const char* file, int
 
     // 3. A line continues only at the same level and category.
     uint32_t effectiveMode = mode;
-    if (static_cast<uint32_t>(level) != g_Writer.previousLevel ||
-        !SameCategory(category, g_Writer.previousCategory)) {
+    if (static_cast<uint32_t>(level) != g_Writer.previousLevel || !SameCategory(category, g_Writer.previousCategory)) {
         g_Writer.previousLevel = level;
         std::strncpy(g_Writer.previousCategory, category, kCategoryLen);
         effectiveMode = CLLineMode::NEW_ENTRY;
@@ -176,7 +181,8 @@ void _CLogV(Log::ELevel::TYPE level, const char* category, const char* file, int
                 output[out++] = '\r';
             output[out++] = '\n';
             g_Writer.lineOpen = false;
-        } else {
+        }
+        else {
             output[out++] = c;
         }
     }
@@ -271,7 +277,8 @@ void WriteFn(ELevel::TYPE level, const char* category, const char* file, int lin
         char prefix[kHeadSize];
         std::snprintf(prefix, sizeof(prefix), "[%s] ", function);
         Detail::WriteExitMessage(category, file, line, action, prefix, format, args);
-    } else {
+    }
+    else {
         // Prefix and text stay one entry: no other thread's line comes between.
         std::lock_guard<std::recursive_mutex> lock(Detail::WriterMutex());
         _CLog(level, category, file, line, action, CLLineMode::NEW_ENTRY, "[%s] ", function);

@@ -9,17 +9,13 @@
 
 namespace TCParseDetail {
 
-bool LogEnabled(Log::ELevel::TYPE level)
-{
-    return Log::IsEnabled(level, LOG_CATEGORY);
-}
+bool LogEnabled(Log::ELevel::TYPE level) { return Log::IsEnabled(level, LOG_CATEGORY); }
 
 void LogLine(Log::ELevel::TYPE level, const char* source, int line, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    _CLogV(level, LOG_CATEGORY, source, line, _CLFilter(Log::LevelLabel(level)), CLLineMode::NEW_ENTRY, format,
-           args);
+    _CLogV(level, LOG_CATEGORY, source, line, _CLFilter(Log::LevelLabel(level)), CLLineMode::NEW_ENTRY, format, args);
     va_end(args);
 }
 

@@ -18,10 +18,7 @@ using namespace TCParseDetail;
 
 namespace {
 
-bool IsLineBreak(char16_t c)
-{
-    return c == u'\r' || c == u'\n';
-}
+bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
 
 template <class C>
 bool IsWordChar(C c)
@@ -113,10 +110,7 @@ CTCParse* TCParseDetail::NewReaderOverNarrow(char* text, uint32_t length, const 
     return new CTCParse(text, length, path, userData, CTCParse::SAdopt{});
 }
 
-char16_t CTCParse::Widen(unsigned char c)
-{
-    return ksl::cp1252_to_utf16(c);
-}
+char16_t CTCParse::Widen(unsigned char c) { return ksl::cp1252_to_utf16(c); }
 
 CTCParse* TCParseDetail::NewReaderOver(char16_t* text, uint32_t length, const char* path, void* userData)
 {
@@ -241,9 +235,11 @@ int CTCParse::SkipWhiteRun()
         if (next == u'/') {
             while (m_Position < m_Size && GetChar() != u'\n') {
             }
-        } else if (next == u'*') {
+        }
+        else if (next == u'*') {
             SkipBlockComment();
-        } else {
+        }
+        else {
             UngetChar();
             UngetChar();
             return 0;
@@ -360,8 +356,7 @@ void CTCParse::Error(const char* format, ...)
 
     const bool logOn = LogEnabled(Log::ELevel::ERRR);
     if (logOn)
-        LogLine(Log::ELevel::ERRR, LOG_SOURCE, __LINE__, "%s: in file '%s' in line %d\n", message, m_FileName,
-                m_Line);
+        LogLine(Log::ELevel::ERRR, LOG_SOURCE, __LINE__, "%s: in file '%s' in line %d\n", message, m_FileName, m_Line);
     if (!HasText())
         return;
 

@@ -15,15 +15,9 @@ CTCPARSE_PARAM::CTCPARSE_PARAM(int32_t type, const char* varName, char component
 {
 }
 
-CTCPARSE_PARAM::~CTCPARSE_PARAM()
-{
-    std::free(m_VarName);
-}
+CTCPARSE_PARAM::~CTCPARSE_PARAM() { std::free(m_VarName); }
 
-CTCPARSE_PARAM* CTCPARSE_PARAM::CloneOne() const
-{
-    return new CTCPARSE_PARAM(m_Type, m_VarName, 0);
-}
+CTCPARSE_PARAM* CTCPARSE_PARAM::CloneOne() const { return new CTCPARSE_PARAM(m_Type, m_VarName, 0); }
 
 CTCPARSE_PARAM* CTCPARSE_PARAM::Clone() const
 {
@@ -56,20 +50,14 @@ CTCPARSE_INT::CTCPARSE_INT(int32_t value, const char* varName)
 {
 }
 
-CTCPARSE_PARAM* CTCPARSE_INT::CloneOne() const
-{
-    return new CTCPARSE_INT(m_Value, m_VarName);
-}
+CTCPARSE_PARAM* CTCPARSE_INT::CloneOne() const { return new CTCPARSE_INT(m_Value, m_VarName); }
 
 CTCPARSE_FLOAT::CTCPARSE_FLOAT(float value, const char* varName, char component)
     : CTCPARSE_PARAM(ETCParseType::FLOAT, varName, component), m_Value(value)
 {
 }
 
-CTCPARSE_PARAM* CTCPARSE_FLOAT::CloneOne() const
-{
-    return new CTCPARSE_FLOAT(m_Value, m_VarName, 0);
-}
+CTCPARSE_PARAM* CTCPARSE_FLOAT::CloneOne() const { return new CTCPARSE_FLOAT(m_Value, m_VarName, 0); }
 
 CTCPARSE_STRING::CTCPARSE_STRING(const char* text, const char* varName)
     : CTCPARSE_PARAM(ETCParseType::STRING, varName, 0)
@@ -108,20 +96,14 @@ CTCPARSE_VEC3::CTCPARSE_VEC3(float ax, float ay, float az, const char* varName)
 {
 }
 
-CTCPARSE_PARAM* CTCPARSE_VEC3::CloneOne() const
-{
-    return new CTCPARSE_VEC3(x, y, z, m_VarName);
-}
+CTCPARSE_PARAM* CTCPARSE_VEC3::CloneOne() const { return new CTCPARSE_VEC3(x, y, z, m_VarName); }
 
 CTCPARSE_VEC4::CTCPARSE_VEC4(float ax, float ay, float az, float aw, const char* varName)
     : CTCPARSE_PARAM(ETCParseType::VEC4, varName, 0), x(ax), y(ay), z(az), w(aw)
 {
 }
 
-CTCPARSE_PARAM* CTCPARSE_VEC4::CloneOne() const
-{
-    return new CTCPARSE_VEC4(x, y, z, w, m_VarName);
-}
+CTCPARSE_PARAM* CTCPARSE_VEC4::CloneOne() const { return new CTCPARSE_VEC4(x, y, z, w, m_VarName); }
 
 // ---- CTCPARSE_KEYWORD -------------------------------------------------------
 
@@ -224,8 +206,7 @@ struct SCompiledWriter {
     void U32(uint32_t value)
     {
         const unsigned char b[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-                                    static_cast<unsigned char>(value >> 16),
-                                    static_cast<unsigned char>(value >> 24)};
+                                    static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
         Bytes(b, 4);
     }
     void F32(float value)
@@ -245,15 +226,9 @@ struct SCompiledWriter {
     {
         U32(static_cast<uint32_t>(p->m_Type));
         switch (p->m_Type) {
-        case ETCParseType::INT:
-            U32(static_cast<uint32_t>(static_cast<const CTCPARSE_INT*>(p)->m_Value));
-            break;
-        case ETCParseType::FLOAT:
-            F32(static_cast<const CTCPARSE_FLOAT*>(p)->m_Value);
-            break;
-        case ETCParseType::STRING:
-            Text(static_cast<const CTCPARSE_STRING*>(p)->m_Text);
-            break;
+        case ETCParseType::INT: U32(static_cast<uint32_t>(static_cast<const CTCPARSE_INT*>(p)->m_Value)); break;
+        case ETCParseType::FLOAT: F32(static_cast<const CTCPARSE_FLOAT*>(p)->m_Value); break;
+        case ETCParseType::STRING: Text(static_cast<const CTCPARSE_STRING*>(p)->m_Text); break;
         case ETCParseType::VEC3: {
             const CTCPARSE_VEC3* v = static_cast<const CTCPARSE_VEC3*>(p);
             F32(v->x);
@@ -269,8 +244,7 @@ struct SCompiledWriter {
             F32(v->w);
             break;
         }
-        default:
-            break;
+        default: break;
         }
         Text(p->m_VarName);
     }

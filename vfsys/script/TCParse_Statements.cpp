@@ -93,14 +93,11 @@ int32_t KindFromLetter(char16_t letter, char16_t next)
     case u'i':
     case u'I':
     case u'n':
-    case u'N':
-        return ETCParseType::INT;
+    case u'N': return ETCParseType::INT;
     case u'f':
-    case u'F':
-        return ETCParseType::FLOAT;
+    case u'F': return ETCParseType::FLOAT;
     case u's':
-    case u'S':
-        return ETCParseType::STRING;
+    case u'S': return ETCParseType::STRING;
     case u'v':
     case u'V':
         if (next == u'3')
@@ -108,8 +105,7 @@ int32_t KindFromLetter(char16_t letter, char16_t next)
         if (next == u'4')
             return ETCParseType::VEC4;
         return -1;
-    default:
-        return -1;
+    default: return -1;
     }
 }
 
@@ -161,16 +157,19 @@ CTCPARSE_KEYWORD* CTCParse::ParseStatements(CTCPARSE_KEYWORD*& decls, int32_t& e
         const char16_t c = GetChar();
         if (c == u'$') {
             ReadConst(error);
-        } else if (c == u'!') {
+        }
+        else if (c == u'!') {
             CTCPARSE_KEYWORD* included = nullptr;
             ReadDirective(error, included, decls);
             append(included);
-        } else if (c == u'}') {
+        }
+        else if (c == u'}') {
             if (inBlock)
                 break;
             Error("unexpected closing curly bracket");
             error = 1;
-        } else {
+        }
+        else {
             UngetChar();
             CTCPARSE_KEYWORD* call = ReadCall(decls, error);
             if (call != nullptr) {
@@ -302,8 +301,8 @@ bool CTCParse::ReadIncludeIf(const char* word, bool isFloat, int32_t& error, CTC
     for (int i = 0; i < 2; ++i) {
         SkipWhite();
         // Both forms report a bad value as "int expected".
-        CTCPARSE_PARAM* value = isFloat ? static_cast<CTCPARSE_PARAM*>(ReadFloat(error))
-                                        : static_cast<CTCPARSE_PARAM*>(ReadInt(error));
+        CTCPARSE_PARAM* value =
+            isFloat ? static_cast<CTCPARSE_PARAM*>(ReadFloat(error)) : static_cast<CTCPARSE_PARAM*>(ReadInt(error));
         if (value == nullptr || error != 0) {
             delete value;
             return fail("int");
@@ -349,7 +348,8 @@ bool CTCParse::ReadIncludeIf(const char* word, bool isFloat, int32_t& error, CTC
         case 6: holds = nan || a <= b; break;
         default: break;
         }
-    } else {
+    }
+    else {
         const int32_t a = ints[0];
         const int32_t b = ints[1];
         switch (op) {
@@ -466,7 +466,8 @@ CTCPARSE_KEYWORD* CTCParse::ReadCall(CTCPARSE_KEYWORD*& decls, int32_t& error)
                     return fail("comma expected");
             }
         }
-    } else {
+    }
+    else {
         for (;;) {
             CTCPARSE_PARAM* value = TryString();
             if (value == nullptr)

@@ -89,18 +89,18 @@ int CTCParse::ReadVarName(char* name, int32_t& error)
 }
 
 // Missing callback or user data: reported, the error flag set, no value.
-#define TCPARSE_CHECK_CALLBACK(callback, name)                                                     \
-    do {                                                                                           \
-        if ((callback) == nullptr) {                                                               \
-            Error("variable callback not specified: unable to read '%s' variable!\n", (name));     \
-            error = 1;                                                                             \
-            return nullptr;                                                                        \
-        }                                                                                          \
-        if (m_UserData == nullptr) {                                                               \
-            Error("using empty varlist set to get value");                                         \
-            error = 1;                                                                             \
-            return nullptr;                                                                        \
-        }                                                                                          \
+#define TCPARSE_CHECK_CALLBACK(callback, name)                                                                         \
+    do {                                                                                                               \
+        if ((callback) == nullptr) {                                                                                   \
+            Error("variable callback not specified: unable to read '%s' variable!\n", (name));                         \
+            error = 1;                                                                                                 \
+            return nullptr;                                                                                            \
+        }                                                                                                              \
+        if (m_UserData == nullptr) {                                                                                   \
+            Error("using empty varlist set to get value");                                                             \
+            error = 1;                                                                                                 \
+            return nullptr;                                                                                            \
+        }                                                                                                              \
     } while (0)
 
 CTCParse::ENumberStart CTCParse::ReadNumberStart(char16_t first, int32_t wantedType, bool& negative,
@@ -140,15 +140,12 @@ CTCPARSE_INT* CTCParse::ReadInt(int32_t& error)
     bool negative = false;
     CTCPARSE_KEYWORD* constant = nullptr;
     switch (ReadNumberStart(c, ETCParseType::INT, negative, constant, error)) {
-    case ENumberStart::FAILED:
-        return nullptr;
+    case ENumberStart::FAILED: return nullptr;
     case ENumberStart::CONSTANT: {
-        const int32_t value =
-            constant != nullptr ? static_cast<const CTCPARSE_INT*>(constant->m_Params)->m_Value : 0;
+        const int32_t value = constant != nullptr ? static_cast<const CTCPARSE_INT*>(constant->m_Params)->m_Value : 0;
         return new CTCPARSE_INT(value);
     }
-    case ENumberStart::LITERAL:
-        break;
+    case ENumberStart::LITERAL: break;
     }
 
     // The magnitude is kept in 64 bits and checked, so a number too large for
@@ -217,15 +214,13 @@ CTCPARSE_FLOAT* CTCParse::ReadFloat(int32_t& error)
     bool negative = false;
     CTCPARSE_KEYWORD* constant = nullptr;
     switch (ReadNumberStart(c, ETCParseType::FLOAT, negative, constant, error)) {
-    case ENumberStart::FAILED:
-        return nullptr;
+    case ENumberStart::FAILED: return nullptr;
     case ENumberStart::CONSTANT: {
         const float value =
             constant != nullptr ? static_cast<const CTCPARSE_FLOAT*>(constant->m_Params)->m_Value : 0.0f;
         return new CTCPARSE_FLOAT(value);
     }
-    case ENumberStart::LITERAL:
-        break;
+    case ENumberStart::LITERAL: break;
     }
 
     double value = 0.0;
@@ -281,31 +276,31 @@ const char* const s_Ordinals[] = {"1st", "2nd", "3rd", "4th"};
 
 // Bracketed components of a vec3 or vec4: "[x, y, z]" / "[x, y, z, w]".
 // Fills `out` and returns true, or reports and returns false.
-#define TCPARSE_READ_COMPONENTS(count, kindName, closeMessage)                                       \
-    for (int i = 0; i < (count); ++i) {                                                               \
-        SkipWhite();                                                                                  \
-        CTCPARSE_FLOAT* component = ReadFloat(error);                                                 \
-        if (component == nullptr || error != 0) {                                                     \
-            delete component;                                                                         \
-            if (error == 0)                                                                           \
-                error = 1;                                                                            \
-            Error("invalid %s float in " kindName, s_Ordinals[i]);                                    \
-            return nullptr;                                                                           \
-        }                                                                                             \
-        out[i] = component->m_Value;                                                                  \
-        delete component;                                                                             \
-        SkipWhite();                                                                                  \
-        const char16_t separator = GetChar();                                                         \
-        if (i + 1 < (count) && separator != u',') {                                                   \
-            Error("comma after %s float missed in " kindName, s_Ordinals[i]);                         \
-            error = 1;                                                                                \
-            return nullptr;                                                                           \
-        }                                                                                             \
-        if (i + 1 == (count) && separator != u']') {                                                  \
-            Error(closeMessage);                                                                      \
-            error = 1;                                                                                \
-            return nullptr;                                                                           \
-        }                                                                                             \
+#define TCPARSE_READ_COMPONENTS(count, kindName, closeMessage)                                                         \
+    for (int i = 0; i < (count); ++i) {                                                                                \
+        SkipWhite();                                                                                                   \
+        CTCPARSE_FLOAT* component = ReadFloat(error);                                                                  \
+        if (component == nullptr || error != 0) {                                                                      \
+            delete component;                                                                                          \
+            if (error == 0)                                                                                            \
+                error = 1;                                                                                             \
+            Error("invalid %s float in " kindName, s_Ordinals[i]);                                                     \
+            return nullptr;                                                                                            \
+        }                                                                                                              \
+        out[i] = component->m_Value;                                                                                   \
+        delete component;                                                                                              \
+        SkipWhite();                                                                                                   \
+        const char16_t separator = GetChar();                                                                          \
+        if (i + 1 < (count) && separator != u',') {                                                                    \
+            Error("comma after %s float missed in " kindName, s_Ordinals[i]);                                          \
+            error = 1;                                                                                                 \
+            return nullptr;                                                                                            \
+        }                                                                                                              \
+        if (i + 1 == (count) && separator != u']') {                                                                   \
+            Error(closeMessage);                                                                                       \
+            error = 1;                                                                                                 \
+            return nullptr;                                                                                            \
+        }                                                                                                              \
     }
 
 CTCPARSE_VEC3* CTCParse::ReadVec3(int32_t& error)
@@ -419,9 +414,11 @@ CTCPARSE_STRING* CTCParse::ReadString(int32_t& error)
                 if (c == u'n') {
                     m_Scratch[n++] = u'\r';
                     c = u'\n';
-                } else if (c == u't') {
+                }
+                else if (c == u't') {
                     c = u'\t';
-                } else if (c == u'\r' || c == u'\n') {
+                }
+                else if (c == u'\r' || c == u'\n') {
                     // A backslash before a two-character line break stores its
                     // second character; before a lone one, that character.
                     const char16_t other = c == u'\r' ? u'\n' : u'\r';
@@ -447,19 +444,12 @@ CTCPARSE_STRING* CTCParse::ReadString(int32_t& error)
 CTCPARSE_PARAM* CTCParse::ReadTyped(int32_t type, int32_t& error)
 {
     switch (type) {
-    case ETCParseType::INT:
-        return ReadInt(error);
-    case ETCParseType::FLOAT:
-        return ReadFloat(error);
-    case ETCParseType::STRING:
-        return ReadString(error);
-    case ETCParseType::VEC3:
-        return ReadVec3(error);
-    case ETCParseType::VEC4:
-        return ReadVec4(error);
-    default:
-        error = 1;
-        return nullptr;
+    case ETCParseType::INT: return ReadInt(error);
+    case ETCParseType::FLOAT: return ReadFloat(error);
+    case ETCParseType::STRING: return ReadString(error);
+    case ETCParseType::VEC3: return ReadVec3(error);
+    case ETCParseType::VEC4: return ReadVec4(error);
+    default: error = 1; return nullptr;
     }
 }
 
@@ -479,12 +469,13 @@ bool IsUntypedTerminator(char16_t c)
 
 } // namespace
 
-#define TCPARSE_SAVE() const SSavedPosition saved{m_Position, m_Line}
-#define TCPARSE_RESTORE()             \
-    do {                              \
-        m_Position = saved.m_Position; \
-        m_Line = saved.m_Line;         \
-        m_ReadPastEnd = false;         \
+#define TCPARSE_SAVE()                                                                                                 \
+    const SSavedPosition saved { m_Position, m_Line }
+#define TCPARSE_RESTORE()                                                                                              \
+    do {                                                                                                               \
+        m_Position = saved.m_Position;                                                                                 \
+        m_Line = saved.m_Line;                                                                                         \
+        m_ReadPastEnd = false;                                                                                         \
     } while (0)
 
 CTCPARSE_STRING* CTCParse::TryString()
@@ -567,15 +558,9 @@ CTCPARSE_PARAM* CTCParse::TryVecN(int count)
     return new CTCPARSE_VEC3(values[0], values[1], values[2]);
 }
 
-CTCPARSE_VEC4* CTCParse::TryVec4()
-{
-    return static_cast<CTCPARSE_VEC4*>(TryVecN(4));
-}
+CTCPARSE_VEC4* CTCParse::TryVec4() { return static_cast<CTCPARSE_VEC4*>(TryVecN(4)); }
 
-CTCPARSE_VEC3* CTCParse::TryVec3()
-{
-    return static_cast<CTCPARSE_VEC3*>(TryVecN(3));
-}
+CTCPARSE_VEC3* CTCParse::TryVec3() { return static_cast<CTCPARSE_VEC3*>(TryVecN(3)); }
 
 CTCPARSE_INT* CTCParse::TryInt()
 {
@@ -656,18 +641,22 @@ void CTCParse::ReadConst(int32_t& error)
     if (c == u'i' || c == u'I' || c == u'n' || c == u'N') {
         type = ETCParseType::INT;
         value = new CTCPARSE_INT(0);
-    } else if (c == u'f' || c == u'F') {
+    }
+    else if (c == u'f' || c == u'F') {
         type = ETCParseType::FLOAT;
         value = new CTCPARSE_FLOAT(0.0f);
-    } else if (c == u's' || c == u'S') {
+    }
+    else if (c == u's' || c == u'S') {
         type = ETCParseType::STRING;
         value = new CTCPARSE_STRING(static_cast<const char*>(nullptr));
-    } else if (c == u'v' || c == u'V') {
+    }
+    else if (c == u'v' || c == u'V') {
         const char16_t size = GetChar();
         if (size == u'3') {
             type = ETCParseType::VEC3;
             value = new CTCPARSE_VEC3(0.0f, 0.0f, 0.0f);
-        } else if (size == u'4') {
+        }
+        else if (size == u'4') {
             type = ETCParseType::VEC4;
             value = new CTCPARSE_VEC4(0.0f, 0.0f, 0.0f, 1.0f);
         }

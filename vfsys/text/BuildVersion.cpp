@@ -5,10 +5,7 @@
 
 namespace {
 
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 /// 1 to 12 from the month's three letters at the start of `date`; 0 when none
 /// matches. The compiler writes the English abbreviations whatever the
@@ -37,8 +34,7 @@ struct SBuildVersion {
         std::sscanf(date + 3, "%d %d", &day, &year);
         std::sscanf(time, "%d:%d", &hours, &minutes);
         const int month = MonthFromDate(date);
-        std::snprintf(text, sizeof(text), "%i.%i.%04i.%04i", 6, year, month * 100 + day,
-                      hours * 100 + minutes);
+        std::snprintf(text, sizeof(text), "%i.%i.%04i.%04i", 6, year, month * 100 + day, hours * 100 + minutes);
     }
 };
 

@@ -23,15 +23,9 @@ wstring to_wide(const char* text, uint32_t n)
     return result;
 }
 
-wstring to_wide(const char* text)
-{
-    return to_wide(text, detail::str_length(text));
-}
+wstring to_wide(const char* text) { return to_wide(text, detail::str_length(text)); }
 
-wstring to_wide(const string& text)
-{
-    return to_wide(text.c_str(), text.length());
-}
+wstring to_wide(const string& text) { return to_wide(text.c_str(), text.length()); }
 
 string to_narrow(const char16_t* text, uint32_t n)
 {
@@ -60,14 +54,8 @@ string to_narrow(const char16_t* text, uint32_t n)
     return result;
 }
 
-string to_narrow(const char16_t* text)
-{
-    return to_narrow(text, detail::str_length(text));
-}
+string to_narrow(const char16_t* text) { return to_narrow(text, detail::str_length(text)); }
 
-string to_narrow(const wstring& text)
-{
-    return to_narrow(text.c_str(), text.length());
-}
+string to_narrow(const wstring& text) { return to_narrow(text.c_str(), text.length()); }
 
 } // namespace ksl

@@ -9,10 +9,7 @@
 namespace ksl {
 namespace {
 
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 } // namespace
 
@@ -37,10 +34,7 @@ string to_string(float value)
     return string(buffer);
 }
 
-string to_string(bool value)
-{
-    return string(value ? "true" : "false");
-}
+string to_string(bool value) { return string(value ? "true" : "false"); }
 
 const char* find_nocase(const char* text, const char* word)
 {

@@ -84,10 +84,7 @@ void CloseMainThreadAtExit()
     s_LiveListClosed = true;
 }
 
-uint32_t SystemThreadId()
-{
-    return static_cast<uint32_t>(::syscall(SYS_gettid));
-}
+uint32_t SystemThreadId() { return static_cast<uint32_t>(::syscall(SYS_gettid)); }
 
 // Room for the thread descriptor, the static TLS surplus and alignment.
 constexpr size_t kDescriptorReserve = 16u * 1024u;
@@ -248,15 +245,11 @@ bool sp_thread::set_priority(uint32_t threadId, int level) noexcept
     if (::setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), -level) == 0)
         return true;
     if (!s_Refused.exchange(true, std::memory_order_relaxed))
-        LOG_LINE(Log::ELevel::DEBG, "Threading", "Thread priority %d refused by the system (errno %d)\n",
-                 level, errno);
+        LOG_LINE(Log::ELevel::DEBG, "Threading", "Thread priority %d refused by the system (errno %d)\n", level, errno);
     return false;
 }
 
-uint32_t sp_thread::current_id() noexcept
-{
-    return SystemThreadId();
-}
+uint32_t sp_thread::current_id() noexcept { return SystemThreadId(); }
 
 void sp_thread::RegisterMainThread() noexcept
 {

@@ -33,8 +33,8 @@ private:
 /// small vocabulary with numbers between them.
 inline std::vector<char> make_data(size_t size)
 {
-    static const char* words[] = {"mesh", "texture", "anim", "bone", "0.250", "1024", "level", "door", "light",
-                                  "spawn", "{", "}", "\n", "  ", "scr", "true"};
+    static const char* words[] = {"mesh",  "texture", "anim", "bone", "0.250", "1024", "level", "door",
+                                  "light", "spawn",   "{",    "}",    "\n",    "  ",   "scr",   "true"};
     std::vector<char> out;
     out.reserve(size);
     uint32_t x = 12345;

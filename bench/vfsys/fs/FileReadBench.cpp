@@ -128,7 +128,8 @@ void scattered_through(benchmark::State& state, bool readAt)
         for (uint64_t at : offsets) {
             if (readAt) {
                 total += h->ReadAt(buf.data(), at, block, nullptr, 0) ? block : 0;
-            } else {
+            }
+            else {
                 f.seek(int64_t(at), EFSSeek::BEGIN);
                 total += size_t(f.read(buf.data(), block));
             }

@@ -7,10 +7,7 @@
 
 namespace {
 
-void Discard(Log::ELevel::TYPE, const char*, const char* text)
-{
-    benchmark::DoNotOptimize(text);
-}
+void Discard(Log::ELevel::TYPE, const char*, const char* text) { benchmark::DoNotOptimize(text); }
 
 void BM_LogDisabled(benchmark::State& state)
 {

@@ -22,8 +22,7 @@ const std::string& Script()
         text.reserve(6u << 20);
         char line[160];
         for (int i = 0; i < CALLS; ++i) {
-            std::snprintf(line, sizeof(line),
-                          "Entity(%d, %d.25, [%d.5, 2.75, -3.125], \"object_name_%06d\")\n", i,
+            std::snprintf(line, sizeof(line), "Entity(%d, %d.25, [%d.5, 2.75, -3.125], \"object_name_%06d\")\n", i,
                           i % 977, i % 113, i);
             text += line;
         }
@@ -40,9 +39,10 @@ const std::string& Json()
         text += "[";
         char line[160];
         for (int i = 0; i < CALLS; ++i) {
-            std::snprintf(line, sizeof(line),
-                          "%s{\"name\":\"entity\",\"i\":%d,\"f\":%d.25,\"v\":[%d.5,2.75,-3.125],\"s\":\"object_name_%06d\"}\n",
-                          i == 0 ? "" : ",", i, i % 977, i % 113, i);
+            std::snprintf(
+                line, sizeof(line),
+                "%s{\"name\":\"entity\",\"i\":%d,\"f\":%d.25,\"v\":[%d.5,2.75,-3.125],\"s\":\"object_name_%06d\"}\n",
+                i == 0 ? "" : ",", i, i % 977, i % 113, i);
             text += line;
         }
         text += "]";

@@ -17,12 +17,9 @@ EArgType::TYPE KeywordRegister::GetArgType(int32_t n) const
     if (n < 0 || n >= GetArgCount())
         return EArgType::STRING;
     switch (m_ArgTypes[n]) {
-    case 'i':
-        return EArgType::INT;
-    case 'f':
-        return EArgType::FLOAT;
-    default:
-        return EArgType::STRING;
+    case 'i': return EArgType::INT;
+    case 'f': return EArgType::FLOAT;
+    default: return EArgType::STRING;
     }
 }
 
@@ -130,11 +127,32 @@ KeywordRegister g_SetVariable("SetVariable", "ss");
 KeywordRegister g_SetParaEQ("SetParaEQ", "iifff");
 
 KeywordRegister* const kKeywords[] = {
-    &g_CallProc, &g_LoadDefaultBanks, &g_LoadAudioBanks, &g_LoadLocalisedAudioBank, &g_UnloadAllBanks,
-    &g_UnloadNotUsedBanks, &g_SetSoundProperties, &g_ResetProperties, &g_SetBankMemoryLimit, &g_ForceStreaming,
-    &g_SoundAlias, &g_EnableOcclusion, &g_SetOcclusionVolumeMin, &g_SetOcclusionLPFMin, &g_SetOcclusionLPFMax,
-    &g_EnableListenerCone, &g_SetListenerCone, &g_SetAutoReverb, &g_EnableAutoReverb, &g_SetAutoReverbPower,
-    &g_SetReverbIR, &g_ReuseSourceVoices, &g_SetHDR, &g_SetCompressor, &g_SetMasterVolume, &g_SetVariable,
+    &g_CallProc,
+    &g_LoadDefaultBanks,
+    &g_LoadAudioBanks,
+    &g_LoadLocalisedAudioBank,
+    &g_UnloadAllBanks,
+    &g_UnloadNotUsedBanks,
+    &g_SetSoundProperties,
+    &g_ResetProperties,
+    &g_SetBankMemoryLimit,
+    &g_ForceStreaming,
+    &g_SoundAlias,
+    &g_EnableOcclusion,
+    &g_SetOcclusionVolumeMin,
+    &g_SetOcclusionLPFMin,
+    &g_SetOcclusionLPFMax,
+    &g_EnableListenerCone,
+    &g_SetListenerCone,
+    &g_SetAutoReverb,
+    &g_EnableAutoReverb,
+    &g_SetAutoReverbPower,
+    &g_SetReverbIR,
+    &g_ReuseSourceVoices,
+    &g_SetHDR,
+    &g_SetCompressor,
+    &g_SetMasterVolume,
+    &g_SetVariable,
     &g_SetParaEQ,
 };
 

@@ -6,10 +6,7 @@
 namespace console {
 
 /// ASCII letters folded to lower case; other bytes unchanged.
-inline char FoldAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
+inline char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 /// Equal ignoring the case of ASCII letters.
 inline bool EqualNoCase(const char* a, const char* b)

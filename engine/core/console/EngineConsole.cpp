@@ -25,10 +25,7 @@ constexpr char QUOTED_COMMA = '\xFE';
 
 std::atomic<CEngineConsole*> g_EngineConsole{nullptr};
 
-bool IsSeparator(char c)
-{
-    return c == ' ' || c == ',' || c == '\r';
-}
+bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\r'; }
 
 /// An argument's text: without its opening quote and the quote at its new
 /// end, with protected spaces and commas given back.
@@ -53,14 +50,10 @@ void UnquoteArgument(const char* token, char* out, uint32_t size)
 const char* TypeTag(int32_t type)
 {
     switch (type) {
-    case EVarType::FLOAT:
-        return "float";
-    case EVarType::INT:
-        return "int";
-    case EVarType::STRING:
-        return "string";
-    default:
-        return nullptr;
+    case EVarType::FLOAT: return "float";
+    case EVarType::INT: return "int";
+    case EVarType::STRING: return "string";
+    default: return nullptr;
     }
 }
 
@@ -79,15 +72,9 @@ void Append(char* out, uint32_t size, const char* format, ...)
 
 } // namespace
 
-CEngineConsole* GetEngineConsole()
-{
-    return g_EngineConsole.load(std::memory_order_acquire);
-}
+CEngineConsole* GetEngineConsole() { return g_EngineConsole.load(std::memory_order_acquire); }
 
-void SetEngineConsole(CEngineConsole* console)
-{
-    g_EngineConsole.store(console, std::memory_order_release);
-}
+void SetEngineConsole(CEngineConsole* console) { g_EngineConsole.store(console, std::memory_order_release); }
 
 void EngineConsoleCreate()
 {
@@ -213,8 +200,8 @@ CVariableGroup* CEngineConsole::FindGroup(const char* name) const
 bool CEngineConsole::RegisterCommand(const char* name, ConsoleCommandHandler handler, const SConsoleParam* params,
                                      uint32_t paramCount, uint32_t requiredCount, const char* info)
 {
-    if (name == nullptr || name[0] == '\0' || std::strlen(name) >= SConsoleCommand::NAME_SIZE ||
-        handler == nullptr || requiredCount > paramCount || (paramCount > 0 && params == nullptr)) {
+    if (name == nullptr || name[0] == '\0' || std::strlen(name) >= SConsoleCommand::NAME_SIZE || handler == nullptr ||
+        requiredCount > paramCount || (paramCount > 0 && params == nullptr)) {
         LOG_FUNC(Log::ELevel::ERRR, LOG_CATEGORY, "CEngineConsole::RegisterCommand",
                  "Command '%s' refused: empty or too long name, no handler or bad parameters\n",
                  name != nullptr ? name : "");
@@ -279,8 +266,7 @@ void CEngineConsole::GetUsage(const char* name, char* out, uint32_t capacity) co
     }
 }
 
-void CEngineConsole::ExecuteCommand(const SConsoleCommand& command, char** tokens, uint32_t tokenCount,
-                                    bool& result)
+void CEngineConsole::ExecuteCommand(const SConsoleCommand& command, char** tokens, uint32_t tokenCount, bool& result)
 {
     ksl::vector<SConsoleParam> args(EMem::ENGINE);
     for (uint32_t i = 1; i < tokenCount && tokens[i][0] != '\0'; ++i) {

@@ -118,8 +118,8 @@ void CEngineConsole::ReadHistory(const char* name)
         const char* text = nullptr;
         uint32_t length = 0;
         if (!reader.ReadString(text, length)) {
-            LOG_LINE(Log::ELevel::ERRR, LOG_CATEGORY, "'%s': an entry passes the end of the file; the rest is ignored\n",
-                     name);
+            LOG_LINE(Log::ELevel::ERRR, LOG_CATEGORY,
+                     "'%s': an entry passes the end of the file; the rest is ignored\n", name);
             break;
         }
         if (first) {

@@ -59,15 +59,9 @@ constexpr float MISMATCH_COST = 1.0f;
 constexpr float SCATTER_COST = 0.001f;
 constexpr float KEEP_BELOW = 2.0f;
 
-bool IsCtrl(uint32_t scan)
-{
-    return scan == EScan::LCTRL || scan == EScan::RCTRL;
-}
+bool IsCtrl(uint32_t scan) { return scan == EScan::LCTRL || scan == EScan::RCTRL; }
 
-bool IsAlt(uint32_t scan)
-{
-    return scan == EScan::LALT || scan == EScan::RALT;
-}
+bool IsAlt(uint32_t scan) { return scan == EScan::LALT || scan == EScan::RALT; }
 
 struct SCell {
     float m_Cost = 0.0f;
@@ -232,9 +226,7 @@ void CEngineConsole::EditLine(const SConsoleKey& key)
         m_Cursor = 0;
         HideHints();
         return;
-    case EScan::ESCAPE:
-        HideHints();
-        return;
+    case EScan::ESCAPE: HideHints(); return;
     case EScan::UP:
     case EScan::DOWN: {
         const bool up = key.m_ScanCode == EScan::UP;
@@ -282,16 +274,14 @@ void CEngineConsole::EditLine(const SConsoleKey& key)
     case EScan::CAPSLOCK:
     case EScan::LCTRL:
     case EScan::RCTRL:
-    case EScan::INSERT:
-        return;
+    case EScan::INSERT: return;
     case EScan::V:
         if (m_Ctrl) {
             Paste();
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     const uint8_t c = key.m_Character;
     if (c >= 32 && c <= 127 && m_LineLength < MAX_LINE) {

@@ -18,10 +18,7 @@ constexpr float TRACK_LENGTH = 98.0f;
 constexpr uint16_t BUTTON_LEFT = 1u << 0, BUTTON_MIDDLE = 1u << 1, BUTTON_RIGHT = 1u << 2;
 
 /// Rows an open list box shows at once (0 without a font).
-int32_t VisibleRows()
-{
-    return FontLinesPerHundredPixels(ConsoleLineHeight());
-}
+int32_t VisibleRows() { return FontLinesPerHundredPixels(ConsoleLineHeight()); }
 
 void ClampFirstRow(SEngineGuiItem& item)
 {
@@ -32,10 +29,7 @@ void ClampFirstRow(SEngineGuiItem& item)
 
 /// Where an open list box's scroll column starts (relative to its top):
 /// the upper arrow, then the track, then the lower arrow.
-float ScrollTop(const SEngineGuiItem& item)
-{
-    return std::floor(0.9f * item.m_Height) + 2.0f;
-}
+float ScrollTop(const SEngineGuiItem& item) { return std::floor(0.9f * item.m_Height) + 2.0f; }
 
 void CloseLostLists(CEngineGuiNode* node)
 {
@@ -61,29 +55,17 @@ CEngineConsolePanel::~CEngineConsolePanel()
     m_Root.Destroy();
 }
 
-void CEngineConsolePanel::OnMouseNotice(float, float, uint16_t)
-{
-}
+void CEngineConsolePanel::OnMouseNotice(float, float, uint16_t) {}
 
-void CEngineConsolePanel::OnWheelAt(float, float, int32_t)
-{
-}
+void CEngineConsolePanel::OnWheelAt(float, float, int32_t) {}
 
-void CEngineConsolePanel::OnWheel(int32_t)
-{
-}
+void CEngineConsolePanel::OnWheel(int32_t) {}
 
-void CEngineConsolePanel::OnKeyNotice(uint32_t, uint8_t, bool)
-{
-}
+void CEngineConsolePanel::OnKeyNotice(uint32_t, uint8_t, bool) {}
 
-void CEngineConsolePanel::OnLayoutChanged()
-{
-}
+void CEngineConsolePanel::OnLayoutChanged() {}
 
-void CEngineConsolePanel::OnItemActivated(SEngineGuiItem*)
-{
-}
+void CEngineConsolePanel::OnItemActivated(SEngineGuiItem*) {}
 
 void CEngineConsolePanel::SetRows(int32_t rows)
 {
@@ -190,9 +172,7 @@ void CEngineConsolePanel::PressItem(SEngineGuiItem* item, float x, float y)
     item->m_Node->GetAbsolute(nx, ny);
     const float left = nx + item->m_X, top = ny + item->m_Y;
     switch (item->m_Kind) {
-    case EEngineGuiItem::BUTTON:
-        item->m_State |= EEngineGuiState::PRESSED;
-        break;
+    case EEngineGuiItem::BUTTON: item->m_State |= EEngineGuiState::PRESSED; break;
     case EEngineGuiItem::CHECKBOX:
         item->m_State |= EEngineGuiState::PRESSED;
         item->m_Checked = !item->m_Checked;
@@ -204,11 +184,8 @@ void CEngineConsolePanel::PressItem(SEngineGuiItem* item, float x, float y)
             ActivateItem(item);
         }
         break;
-    case EEngineGuiItem::BAR:
-        ActivateItem(item);
-        break;
-    default:
-        break;
+    case EEngineGuiItem::BAR: ActivateItem(item); break;
+    default: break;
     }
 }
 
@@ -223,15 +200,9 @@ void CEngineConsolePanel::ReleaseItem(SEngineGuiItem* item, float x, float y)
         item->m_State &= uint16_t(~EEngineGuiState::PRESSED);
         ActivateItem(item);
         break;
-    case EEngineGuiItem::CHECKBOX:
-        item->m_State &= uint16_t(~EEngineGuiState::PRESSED);
-        break;
-    case EEngineGuiItem::SLIDER:
-        PressItem(item, x, y);
-        break;
-    case EEngineGuiItem::BAR:
-        ActivateItem(item);
-        break;
+    case EEngineGuiItem::CHECKBOX: item->m_State &= uint16_t(~EEngineGuiState::PRESSED); break;
+    case EEngineGuiItem::SLIDER: PressItem(item, x, y); break;
+    case EEngineGuiItem::BAR: ActivateItem(item); break;
     case EEngineGuiItem::LISTBOX: {
         const float rx = x - left, ry = y - top;
         if (rx >= w - h && ry >= 0.0f && ry <= h) {
@@ -262,8 +233,7 @@ void CEngineConsolePanel::ReleaseItem(SEngineGuiItem* item, float x, float y)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -319,15 +289,13 @@ void CEngineConsolePanel::Drag(const SEngineGuiTarget& target, float x, float y,
             ScrollTrack(item, ry - t - item->m_Height);
         }
         else if (!onColumn) {
-            item->m_Selected = item->m_EntryCount > 0
-                                   ? std::clamp(item->m_Selected + direction, 0, item->m_EntryCount - 1)
-                                   : -1;
+            item->m_Selected =
+                item->m_EntryCount > 0 ? std::clamp(item->m_Selected + direction, 0, item->m_EntryCount - 1) : -1;
             ActivateItem(item);
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -131,15 +131,9 @@ bool Contains(const SEngineGuiItem& item, float x, float y)
 
 } // namespace
 
-IConsoleRenderer* GetConsoleRenderer()
-{
-    return g_Renderer.load(std::memory_order_acquire);
-}
+IConsoleRenderer* GetConsoleRenderer() { return g_Renderer.load(std::memory_order_acquire); }
 
-void SetConsoleRenderer(IConsoleRenderer* renderer)
-{
-    g_Renderer.store(renderer, std::memory_order_release);
-}
+void SetConsoleRenderer(IConsoleRenderer* renderer) { g_Renderer.store(renderer, std::memory_order_release); }
 
 float ConsoleGlyphAdvance(char16_t character)
 {
@@ -158,13 +152,9 @@ float ConsoleLineHeight()
     return r != nullptr ? r->GetLineHeight() : 0.0f;
 }
 
-void IDebugCallback::OnCustomDraw(CEngineGuiNode*)
-{
-}
+void IDebugCallback::OnCustomDraw(CEngineGuiNode*) {}
 
-void IDebugCallback::OnTabSelected(CEngineGuiNode*, CEngineGuiNode*, bool)
-{
-}
+void IDebugCallback::OnTabSelected(CEngineGuiNode*, CEngineGuiNode*, bool) {}
 
 CEngineGuiNode::CEngineGuiNode(CEngineGuiNode* parent, int32_t id, float x, float y, float width, float height,
                                const char* title)
@@ -175,10 +165,7 @@ CEngineGuiNode::CEngineGuiNode(CEngineGuiNode* parent, int32_t id, float x, floa
     GetAbsolute(m_AbsX, m_AbsY);
 }
 
-CEngineGuiNode::~CEngineGuiNode()
-{
-    Destroy();
-}
+CEngineGuiNode::~CEngineGuiNode() { Destroy(); }
 
 void CEngineGuiNode::Destroy()
 {
@@ -235,8 +222,7 @@ SEngineGuiItem* CEngineGuiNode::AddLabel(int32_t id, float x, float y, float wid
     return AppendItem(item);
 }
 
-SEngineGuiItem* CEngineGuiNode::AddButton(int32_t id, float x, float y, float width, float height,
-                                          const char* caption)
+SEngineGuiItem* CEngineGuiNode::AddButton(int32_t id, float x, float y, float width, float height, const char* caption)
 {
     SEngineGuiItem item = MakeItem(EEngineGuiItem::BUTTON, id, x, y, width, height);
     console::CopyBounded(item.m_Text, caption, SEngineGuiItem::TEXT_SIZE);
@@ -439,8 +425,8 @@ void CEngineGuiNode::MeasureText(const char* text, float& width, float& height)
     height = float(lines) * ConsoleLineHeight();
 }
 
-void DrawTextInBox(IConsoleRenderer* r, float x, float y, float width, float height, const char* text,
-                   uint32_t colour, bool shadow, uint32_t align)
+void DrawTextInBox(IConsoleRenderer* r, float x, float y, float width, float height, const char* text, uint32_t colour,
+                   bool shadow, uint32_t align)
 {
     if (r == nullptr || text == nullptr)
         return;
@@ -653,8 +639,7 @@ void CEngineGuiNode::DrawItem(IConsoleRenderer* r, const SEngineGuiItem& item)
     case EEngineGuiItem::LISTBOX: {
         const uint32_t box = hovered && !pressed ? 0xFFFFFFFFu : 0x66000000u;
         ThreePart(r, x, y, w - 13.0f, h, 20, 36, box);
-        Quad(r, x + w - 13.0f, y, 13.0f, h, LIST_ARROW,
-             pressed ? 0xFF969696u : hovered ? 0xC8FFFFFFu : 0x96FFFFFFu);
+        Quad(r, x + w - 13.0f, y, 13.0f, h, LIST_ARROW, pressed ? 0xFF969696u : hovered ? 0xC8FFFFFFu : 0x96FFFFFFu);
         if (item.m_Selected >= 0 && item.m_Selected < item.m_EntryCount && item.m_Entries != nullptr)
             DrawTextInBox(r, x, y, w - 13.0f, h, item.m_Entries[item.m_Selected],
                           hovered && !pressed ? 0xFF000000u : 0x96C8C8C8u, !hovered, 0);
@@ -662,8 +647,8 @@ void CEngineGuiNode::DrawItem(IConsoleRenderer* r, const SEngineGuiItem& item)
             break;
         const float top = y + std::floor(0.9f * h);
         Quad(r, x, top, w - 13.0f, 100.0f, LIST_DROP, 0xFFC8C8C8u);
-        ScrollBar(r, x + w - 13.0f, top + 2.0f, 98.0f, item.m_EntryCount,
-                  std::max(int32_t(100.0f / lineHeight), 1), item.m_FirstRow, hovered);
+        ScrollBar(r, x + w - 13.0f, top + 2.0f, 98.0f, item.m_EntryCount, std::max(int32_t(100.0f / lineHeight), 1),
+                  item.m_FirstRow, hovered);
         float rowY = top + 2.0f;
         for (int32_t row = std::max(item.m_FirstRow, 0); row < item.m_EntryCount; ++row, rowY += lineHeight) {
             if (rowY + lineHeight > top + 100.0f)
@@ -690,7 +675,6 @@ void CEngineGuiNode::DrawItem(IConsoleRenderer* r, const SEngineGuiItem& item)
         DrawTextInBox(r, x, y, w, h, item.m_Text, item.m_TextColour, true, 0);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }

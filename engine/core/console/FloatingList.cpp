@@ -22,10 +22,7 @@ CEngineGuiFloatingList::CEngineGuiFloatingList() : CEngineGuiNode(nullptr, 0, 0.
     m_CanvasCallback.m_List = this;
 }
 
-CEngineGuiFloatingList::~CEngineGuiFloatingList()
-{
-    m_Canvas = nullptr;
-}
+CEngineGuiFloatingList::~CEngineGuiFloatingList() { m_Canvas = nullptr; }
 
 bool CEngineGuiFloatingList::Initialize()
 {

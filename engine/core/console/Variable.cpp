@@ -20,10 +20,7 @@
 
 namespace {
 
-void* AllocValue(size_t size)
-{
-    return std::calloc(1, size);
-}
+void* AllocValue(size_t size) { return std::calloc(1, size); }
 
 /// The current group for a new variable: the console page sends its
 /// variables to the second group, "Default display".
@@ -134,24 +131,16 @@ void SetVariableFromText(int32_t type, void** location, const char* text)
             *static_cast<int64_t*>(*location) = int64_t(value);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
 // ---- CVariable ---------------------------------------------------------------
 
 CVariable::CVariable(const CVariable& other)
-    : IVariable(),
-      m_Type(other.m_Type),
-      m_Group(other.m_Group),
-      m_Value(other.m_Value),
-      m_Graph(nullptr),
-      m_DisplayFormat(other.m_DisplayFormat),
-      m_Flags(other.m_Flags | EVarFlags::BORROWED),
-      m_RefCount(other.m_RefCount),
-      m_Aliases(other.m_Aliases),
-      m_AlarmAtOrAbove(other.m_AlarmAtOrAbove),
+    : IVariable(), m_Type(other.m_Type), m_Group(other.m_Group), m_Value(other.m_Value), m_Graph(nullptr),
+      m_DisplayFormat(other.m_DisplayFormat), m_Flags(other.m_Flags | EVarFlags::BORROWED),
+      m_RefCount(other.m_RefCount), m_Aliases(other.m_Aliases), m_AlarmAtOrAbove(other.m_AlarmAtOrAbove),
       m_GraphRequested(other.m_GraphRequested)
 {
     std::memcpy(m_Name, other.m_Name, sizeof(m_Name));
@@ -159,10 +148,7 @@ CVariable::CVariable(const CVariable& other)
     std::memcpy(m_Thresholds, other.m_Thresholds, sizeof(m_Thresholds));
 }
 
-CVariable::~CVariable()
-{
-    Unregister();
-}
+CVariable::~CVariable() { Unregister(); }
 
 void CVariable::Reset()
 {
@@ -336,40 +322,22 @@ void WriteTyped(int32_t type, int32_t wanted, void*& value, T v)
 
 } // namespace
 
-int32_t CVariable::GetInt() const
-{
-    return ReadTyped<int32_t>(m_Type, EVarType::INT, m_Value);
-}
+int32_t CVariable::GetInt() const { return ReadTyped<int32_t>(m_Type, EVarType::INT, m_Value); }
 
-float CVariable::GetFloat() const
-{
-    return ReadTyped<float>(m_Type, EVarType::FLOAT, m_Value);
-}
+float CVariable::GetFloat() const { return ReadTyped<float>(m_Type, EVarType::FLOAT, m_Value); }
 
-int64_t CVariable::GetInt64() const
-{
-    return ReadTyped<int64_t>(m_Type, EVarType::INT64, m_Value);
-}
+int64_t CVariable::GetInt64() const { return ReadTyped<int64_t>(m_Type, EVarType::INT64, m_Value); }
 
 const char* CVariable::GetString() const
 {
     return (m_Type == EVarType::STRING && m_Value != nullptr) ? static_cast<const char*>(m_Value) : "";
 }
 
-void CVariable::SetInt(int32_t value)
-{
-    WriteTyped(m_Type, EVarType::INT, m_Value, value);
-}
+void CVariable::SetInt(int32_t value) { WriteTyped(m_Type, EVarType::INT, m_Value, value); }
 
-void CVariable::SetFloat(float value)
-{
-    WriteTyped(m_Type, EVarType::FLOAT, m_Value, value);
-}
+void CVariable::SetFloat(float value) { WriteTyped(m_Type, EVarType::FLOAT, m_Value, value); }
 
-void CVariable::SetInt64(int64_t value)
-{
-    WriteTyped(m_Type, EVarType::INT64, m_Value, value);
-}
+void CVariable::SetInt64(int64_t value) { WriteTyped(m_Type, EVarType::INT64, m_Value, value); }
 
 void CVariable::SetThreshold(uint32_t index, float value, bool atOrAbove)
 {
@@ -386,17 +354,10 @@ bool CVariable::IsAlarm() const
         return false;
     float value = 0.0f;
     switch (m_Type) {
-    case EVarType::FLOAT:
-        value = *static_cast<const float*>(m_Value);
-        break;
-    case EVarType::INT:
-        value = float(*static_cast<const int32_t*>(m_Value));
-        break;
-    case EVarType::INT64:
-        value = float(*static_cast<const int64_t*>(m_Value));
-        break;
-    default:
-        return false;
+    case EVarType::FLOAT: value = *static_cast<const float*>(m_Value); break;
+    case EVarType::INT: value = float(*static_cast<const int32_t*>(m_Value)); break;
+    case EVarType::INT64: value = float(*static_cast<const int64_t*>(m_Value)); break;
+    default: return false;
     }
     if (value == -1.0f)
         return false;
@@ -447,8 +408,7 @@ uint32_t CVariable::GetDisplayText(char16_t* buffer, uint32_t capacity) const
     case EVarType::INT64:
         std::snprintf(text, sizeof(text), "%s: %" PRId64, m_Name, *static_cast<const int64_t*>(m_Value));
         break;
-    default:
-        return 0;
+    default: return 0;
     }
     return console::WidenInto(text, buffer, capacity);
 }
@@ -514,30 +474,15 @@ void CVariableAlias::Unbind()
     m_Target = nullptr;
 }
 
-void** CVariableAlias::GetValueLocation()
-{
-    return m_Target != nullptr ? m_Target->GetValueLocation() : nullptr;
-}
+void** CVariableAlias::GetValueLocation() { return m_Target != nullptr ? m_Target->GetValueLocation() : nullptr; }
 
-int32_t CVariableAlias::GetType() const
-{
-    return m_Target != nullptr ? m_Target->GetType() : int32_t(EVarType::INT);
-}
+int32_t CVariableAlias::GetType() const { return m_Target != nullptr ? m_Target->GetType() : int32_t(EVarType::INT); }
 
-CVariableGroup* CVariableAlias::GetGroup() const
-{
-    return m_Target != nullptr ? m_Target->GetGroup() : nullptr;
-}
+CVariableGroup* CVariableAlias::GetGroup() const { return m_Target != nullptr ? m_Target->GetGroup() : nullptr; }
 
-bool CVariableAlias::IsResetEachFrame() const
-{
-    return m_Target != nullptr && m_Target->IsResetEachFrame();
-}
+bool CVariableAlias::IsResetEachFrame() const { return m_Target != nullptr && m_Target->IsResetEachFrame(); }
 
-bool CVariableAlias::IsAlarm() const
-{
-    return m_Target != nullptr && m_Target->IsAlarm();
-}
+bool CVariableAlias::IsAlarm() const { return m_Target != nullptr && m_Target->IsAlarm(); }
 
 void CVariableAlias::EnableGraph(bool on)
 {
@@ -560,30 +505,18 @@ uint32_t CVariableAlias::GetDisplayText(char16_t* buffer, uint32_t capacity) con
 
 // ---- CVariableEditor ---------------------------------------------------------
 
-int32_t CVariableEditor::GetIntValue() const
-{
-    return m_Variable != nullptr ? m_Variable->GetInt() : 0;
-}
+int32_t CVariableEditor::GetIntValue() const { return m_Variable != nullptr ? m_Variable->GetInt() : 0; }
 
-float CVariableEditor::GetFloatValue() const
-{
-    return m_Variable != nullptr ? m_Variable->GetFloat() : 0.0f;
-}
+float CVariableEditor::GetFloatValue() const { return m_Variable != nullptr ? m_Variable->GetFloat() : 0.0f; }
 
 ksl::string_base<char>* CVariableEditor::GetTextValue() const
 {
     return new ksl::string_base<char>(m_Variable != nullptr ? m_Variable->GetString() : "");
 }
 
-CVariableEditor* CVariableEditor::CreateVariable(CVariable* variable)
-{
-    return new CVariableEditor(variable);
-}
+CVariableEditor* CVariableEditor::CreateVariable(CVariable* variable) { return new CVariableEditor(variable); }
 
-void* CVariableEditor::GetRPerf()
-{
-    return nullptr;
-}
+void* CVariableEditor::GetRPerf() { return nullptr; }
 
 // ---- lookups and counted variables ------------------------------------------------
 

@@ -35,10 +35,7 @@ void RemoveAll(ksl::vector<T>& list, T item)
 
 } // namespace
 
-SVariableGraph::SVariableGraph(IVariable* owner) : m_Owner(owner)
-{
-    m_Samples.resize(SAMPLE_COUNT, 0.0f);
-}
+SVariableGraph::SVariableGraph(IVariable* owner) : m_Owner(owner) { m_Samples.resize(SAMPLE_COUNT, 0.0f); }
 
 CVariableGroup::CVariableGroup(const char* name, int32_t id, int32_t defaultDisplay)
     : m_Id(id), m_DefaultDisplay(defaultDisplay)
@@ -52,7 +49,8 @@ CVariableGroup::~CVariableGroup()
         if (CVariable* variable = dynamic_cast<CVariable*>(v); variable != nullptr) {
             if (variable->GetGroup() == this)
                 variable->DetachGroup();
-        } else if (CVariableAlias* alias = dynamic_cast<CVariableAlias*>(v); alias != nullptr) {
+        }
+        else if (CVariableAlias* alias = dynamic_cast<CVariableAlias*>(v); alias != nullptr) {
             // An alias keeps no pointer to a group that is gone.
             alias->DetachGroup();
         }
@@ -123,10 +121,7 @@ void CVariableGroup::ReapplyGraphs()
             v->EnableGraph(v->IsGraphRequested());
 }
 
-uint32_t CVariableGroup::PaletteColour(uint32_t position)
-{
-    return PALETTE[position % PALETTE_SIZE];
-}
+uint32_t CVariableGroup::PaletteColour(uint32_t position) { return PALETTE[position % PALETTE_SIZE]; }
 
 void CVariableGroup::Recolour()
 {
@@ -218,17 +213,10 @@ void ResetFrameStatistics()
             if (location == nullptr || *location == nullptr)
                 continue;
             switch (v->GetType()) {
-            case EVarType::FLOAT:
-                *static_cast<float*>(*location) = 0.0f;
-                break;
-            case EVarType::INT:
-                *static_cast<int32_t*>(*location) = 0;
-                break;
-            case EVarType::INT64:
-                *static_cast<int64_t*>(*location) = 0;
-                break;
-            default:
-                break;
+            case EVarType::FLOAT: *static_cast<float*>(*location) = 0.0f; break;
+            case EVarType::INT: *static_cast<int32_t*>(*location) = 0; break;
+            case EVarType::INT64: *static_cast<int64_t*>(*location) = 0; break;
+            default: break;
             }
         }
     }
@@ -298,17 +286,12 @@ void DumpVariables(fs::ifile* file)
             case EVarType::FLOAT:
                 file->printf("%s: %f\r\n", v->GetName(), double(*static_cast<const float*>(value)));
                 break;
-            case EVarType::INT:
-                file->printf("%s: %d\r\n", v->GetName(), *static_cast<const int32_t*>(value));
-                break;
-            case EVarType::STRING:
-                file->printf("%s: \"%s\"\r\n", v->GetName(), static_cast<const char*>(value));
-                break;
+            case EVarType::INT: file->printf("%s: %d\r\n", v->GetName(), *static_cast<const int32_t*>(value)); break;
+            case EVarType::STRING: file->printf("%s: \"%s\"\r\n", v->GetName(), static_cast<const char*>(value)); break;
             case EVarType::INT64:
                 file->printf("%s: %" PRId64 "\r\n", v->GetName(), *static_cast<const int64_t*>(value));
                 break;
-            default:
-                break;
+            default: break;
             }
         }
     }

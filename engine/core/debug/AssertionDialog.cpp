@@ -115,10 +115,7 @@ CAssertionDialog& CAssertionDialog::Get()
     return s_Dialog;
 }
 
-void CAssertionDialog::SetPresenter(Presenter presenter)
-{
-    g_Presenter.store(presenter, std::memory_order_release);
-}
+void CAssertionDialog::SetPresenter(Presenter presenter) { g_Presenter.store(presenter, std::memory_order_release); }
 
 void CAssertionDialog::SetIssuePage(const char* format)
 {
@@ -126,10 +123,7 @@ void CAssertionDialog::SetIssuePage(const char* format)
     g_IssuePage = format != nullptr ? format : "";
 }
 
-EAssertionResult::TYPE CAssertionDialog::Handler(const smart_assert_data& data)
-{
-    return Get().Run(data);
-}
+EAssertionResult::TYPE CAssertionDialog::Handler(const smart_assert_data& data) { return Get().Run(data); }
 
 EAssertionResult::TYPE CAssertionDialog::Run(const smart_assert_data& data)
 {

@@ -23,8 +23,8 @@ int CDynamicRTTIFieldBoundString::FromBuffer(CRTTIObject* object, const void* bu
     // The source may lack a terminator: never read past `size` bytes.
     const char* text = static_cast<const char*>(buffer);
     const void* zero = std::memchr(text, 0, static_cast<size_t>(size));
-    const size_t length = zero != nullptr ? static_cast<size_t>(static_cast<const char*>(zero) - text)
-                                          : static_cast<size_t>(size);
+    const size_t length =
+        zero != nullptr ? static_cast<size_t>(static_cast<const char*>(zero) - text) : static_cast<size_t>(size);
     Set(object, ksl::string(text, static_cast<uint32_t>(length)));
     return static_cast<int>(length) + 1;
 }

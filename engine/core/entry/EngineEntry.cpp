@@ -60,7 +60,8 @@ void CGame::InitializeGameScript(TInitializeGameScriptDLL init, TShutdownGameScr
 {
     if (LOG_ENABLED(Log::ELevel::INFO, "System")) {
         LOG_FUNC(Log::ELevel::INFO, "System", "CGame::InitializeGameScript", "Build version: %s\n", GetBuildVersion());
-        LOG_FUNC(Log::ELevel::INFO, "System", "CGame::InitializeGameScript", "[PID] %d\n", static_cast<int>(::getpid()));
+        LOG_FUNC(Log::ELevel::INFO, "System", "CGame::InitializeGameScript", "[PID] %d\n",
+                 static_cast<int>(::getpid()));
     }
     SEngineEntryState& state = g_EngineEntry;
     if (g_ThreadGroupManager == nullptr) {

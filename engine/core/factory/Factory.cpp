@@ -31,11 +31,19 @@ private:
 bool IsKnownUnbuiltKind(int32_t id)
 {
     switch (id) {
-    case 0x1000: case 0x2000: case 0x4000: case 0x4001: case 0x4002: case 0x4003: case 0x4004: case 0x4005:
-    case 0x4006: case 0x5003: case 0xD007: case 0xE000:
-        return true;
-    default:
-        return false;
+    case 0x1000:
+    case 0x2000:
+    case 0x4000:
+    case 0x4001:
+    case 0x4002:
+    case 0x4003:
+    case 0x4004:
+    case 0x4005:
+    case 0x4006:
+    case 0x5003:
+    case 0xD007:
+    case 0xE000: return true;
+    default: return false;
     }
 }
 
@@ -115,7 +123,8 @@ CGSObject* CFactory::CreateObject(const CRTTI* cls, CGSObject* creator, bool run
         instance = manager != nullptr ? manager->CreateObject(cls) : cls->CreateInstance();
         if (instance == nullptr)
             return nullptr;
-    } else {
+    }
+    else {
         LOG_FUNC(Log::ELevel::ERRR, "Factory", "CFactory::CreateObject", "Can not find engine class for class <%s>\n",
                  NameOrEmpty(cls->GetClassNameA()));
         engineClass = cls;
@@ -128,12 +137,8 @@ CGSObject* CFactory::CreateObject(const CRTTI* cls, CGSObject* creator, bool run
     case CGSObject::CLASS_ID:
     case 0xD009:
     case 0xD00A:
-    case 0xD00B:
-        object = new CGSObject(dynamic_cast<IGSObject*>(instance));
-        break;
-    case CGame::CLASS_ID:
-        object = new CGame(dynamic_cast<IGame*>(instance));
-        break;
+    case 0xD00B: object = new CGSObject(dynamic_cast<IGSObject*>(instance)); break;
+    case CGame::CLASS_ID: object = new CGame(dynamic_cast<IGame*>(instance)); break;
     default:
         if (IsKnownUnbuiltKind(kind)) {
             LOG_FUNC(Log::ELevel::ERRR, "Factory", "CFactory::CreateObject",
@@ -172,7 +177,8 @@ CGSObject* CFactory::CreateObject(const CRTTI* cls, CGSObject* creator, bool run
         if (m_EditorHooks) {
             game->OnCreateEditor(parent);
             game->OnPostCreateEditor(parent);
-        } else {
+        }
+        else {
             game->OnCreate(parent);
             game->OnPostCreate(parent);
         }
@@ -183,8 +189,7 @@ CGSObject* CFactory::CreateObject(const CRTTI* cls, CGSObject* creator, bool run
 void CFactory::DestroyObject(CGSObject* object)
 {
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
-    if (object == nullptr ||
-        object->TestFlags(FGSObject::DESTRUCTION_STARTED | FGSObject::DESTRUCTION_FORBIDDEN))
+    if (object == nullptr || object->TestFlags(FGSObject::DESTRUCTION_STARTED | FGSObject::DESTRUCTION_FORBIDDEN))
         return;
     const bool keepMemory = object->TestFlags(FGSObject::NO_DELETE_QUEUE);
     object->DestroyStart(m_EditorHooks);
@@ -285,7 +290,8 @@ void CFactory::AddObject(CGSObject* object, CLevel* level)
         object->ClearFlags(FGSObject::ACTIVE_ON_MODULE);
         if (game != nullptr)
             game->ActivateOnModule();
-    } else {
+    }
+    else {
         object->SetFlags(FGSObject::ACTIVE_ON_MODULE);
         if (game != nullptr)
             game->DeactivateOnModule();

@@ -72,10 +72,7 @@ void CFactoryBind::DestroyObject(IGSObject* object)
 
 int32_t CFactoryBind::GetObjectsCount() const { return m_ObjectsCount; }
 
-IGSObject* CFactoryBind::GetFirstObject() const
-{
-    return m_Objects != nullptr ? m_Objects->GetGameObject() : nullptr;
-}
+IGSObject* CFactoryBind::GetFirstObject() const { return m_Objects != nullptr ? m_Objects->GetGameObject() : nullptr; }
 
 IGSObject* CFactoryBind::FindObjectByID(ILevel* level, int32_t id) const
 {

@@ -25,7 +25,8 @@ void CFrameEndCallbacks::Remove(IFrameEndObject* object, FrameEndCallback callba
         if (e.m_Callback == callback) {
             e.m_Object = nullptr;
             found = true;
-        } else {
+        }
+        else {
             stillListed = true;
         }
     }

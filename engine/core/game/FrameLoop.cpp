@@ -62,10 +62,7 @@ CFrameLoop::CFrameLoop(CJobManager* jobs, CTimeManager* time, CThreadContextMana
     m_Wireframe.Init("r_wireframe", EVarType::INT, "0", false, false, false);
 }
 
-CFrameLoop::~CFrameLoop()
-{
-    WaitForSimulation();
-}
+CFrameLoop::~CFrameLoop() { WaitForSimulation(); }
 
 void CFrameLoop::BeginPhase(uint32_t phase)
 {
@@ -158,8 +155,8 @@ void CFrameLoop::PreFrameUpdate(bool simulate)
             m_Contexts->Synchronize(block, true);
     }
 
-    timing.EndStretch(SFrameTiming::EStretch::THIRD, RING_PREFRAME_AT_SIMULATION,
-                      SFrameTiming::EPosition::SIMULATION, false);
+    timing.EndStretch(SFrameTiming::EStretch::THIRD, RING_PREFRAME_AT_SIMULATION, SFrameTiming::EPosition::SIMULATION,
+                      false);
     timing.m_Rings[RING_PREFRAME_AT_RENDER][timing.m_Position[SFrameTiming::EPosition::RENDER].m_Current] =
         timing.m_Rings[RING_PREFRAME_AT_SIMULATION][timing.m_Position[SFrameTiming::EPosition::SIMULATION].m_Current];
 }
@@ -208,10 +205,7 @@ void CFrameLoop::HandOffSimulation()
     }
 }
 
-void CFrameLoop::SimulationJob(SJobTask* task)
-{
-    static_cast<CFrameLoop*>(task->m_Item)->RunSimulationJob();
-}
+void CFrameLoop::SimulationJob(SJobTask* task) { static_cast<CFrameLoop*>(task->m_Item)->RunSimulationJob(); }
 
 void CFrameLoop::RunSimulationJob()
 {
@@ -245,9 +239,11 @@ uint32_t CFrameLoop::RunSimulationSteps()
     int64_t count = due;
     if (paced) {
         count = 1;
-    } else if (count < 1) {
+    }
+    else if (count < 1) {
         return 0;
-    } else if (count > MAX_CATCH_UP_STEPS) {
+    }
+    else if (count > MAX_CATCH_UP_STEPS) {
         LOG_LINE(Log::ELevel::WARN, "WARN",
                  "Too many simulations (%" PRId64 ") nNow = %" PRId64 " s_LastSimTime = %" PRId64 "\n", due, now,
                  m_LastStepTimeMs);
@@ -261,7 +257,8 @@ uint32_t CFrameLoop::RunSimulationSteps()
             if (wait > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(wait));
             m_LastStepTimeMs = engineclock::NowMs();
-        } else {
+        }
+        else {
             // Steps beyond the 100 stay due for the next frames.
             m_LastStepTimeMs += count * int64_t(m_FixedStepMs);
         }

@@ -13,10 +13,7 @@ IGame::~IGame() = default;
 
 CGame* IGame::GetGame() const { return static_cast<CGame*>(GetEngineObject()); }
 
-CGame::CGame(IGame* gameObject) : CGSObject(gameObject), m_GameObject(gameObject)
-{
-    s_Game = this;
-}
+CGame::CGame(IGame* gameObject) : CGSObject(gameObject), m_GameObject(gameObject) { s_Game = this; }
 
 CGame::~CGame()
 {

@@ -12,12 +12,8 @@
 namespace {
 
 constexpr SGameTaskKind TASK_KINDS[CGameServices::TASK_KIND_COUNT] = {
-    {"animation", 156672, 1024, 1},
-    {"animation", 262144, 4096, 1},
-    {"roads", 174080, 8192, 1},
-    {"control objects", 131072, 1024, 1},
-    {"lofted shapes", 262144, 1024, 2},
-    {"occlusion", 262144, 1024, 3},
+    {"animation", 156672, 1024, 1},       {"animation", 262144, 4096, 1},     {"roads", 174080, 8192, 1},
+    {"control objects", 131072, 1024, 1}, {"lofted shapes", 262144, 1024, 2}, {"occlusion", 262144, 1024, 3},
 };
 
 constexpr const char* DASHES = "---------------------------------------------------------\n";
@@ -53,10 +49,7 @@ CGameServices::~CGameServices()
     m_JobManager = nullptr;
 }
 
-const SGameTaskKind* CGameServices::GetTaskKinds()
-{
-    return TASK_KINDS;
-}
+const SGameTaskKind* CGameServices::GetTaskKinds() { return TASK_KINDS; }
 
 double CGameServices::GetPlayingTimeMs() const
 {

@@ -16,7 +16,8 @@ void CLevelActivation::Append(ksl::vector<ILevel*>& list, ILevel* level)
 
 void CLevelActivation::AddPending(ILevel* level)
 {
-    if (level == nullptr || m_Levels.find(level) != m_Levels.npos || m_PendingLevels.find(level) != m_PendingLevels.npos)
+    if (level == nullptr || m_Levels.find(level) != m_Levels.npos ||
+        m_PendingLevels.find(level) != m_PendingLevels.npos)
         return;
     Append(m_PendingLevels, level);
     // The level's activation counter is taken here once levels exist.

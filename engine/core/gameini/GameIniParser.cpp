@@ -35,7 +35,8 @@ void Enter(CGameIniParser::EntryMap& map, parser::call_iterator& it)
         if (auto* i = dynamic_cast<parser::node_expr<int>*>(node); i != nullptr) {
             entry.m_IsInt = true;
             i->eval(nullptr, &entry.m_Int, p.m_Frame, it.m_User);
-        } else if (auto* t = dynamic_cast<parser::node_expr<ksl::string>*>(node); t != nullptr) {
+        }
+        else if (auto* t = dynamic_cast<parser::node_expr<ksl::string>*>(node); t != nullptr) {
             entry.m_IsText = true;
             t->eval(nullptr, &entry.m_Text, p.m_Frame, it.m_User);
         }

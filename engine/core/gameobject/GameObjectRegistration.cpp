@@ -17,8 +17,8 @@ void GameObjectRegisterClasses()
     CRTTI* serializable = new CRTTI("CSerializableObject", CSerializableObject::CLASS_ID, nullptr, gameObject, nullptr,
                                     nullptr, false, false, 24, EMem::RTTI);
     CSerializableObject::SetStaticRTTI(serializable);
-    CRTTI* gsObject = new CRTTI("CGSObject", CGSObject::CLASS_ID, nullptr, serializable, nullptr, nullptr, false,
-                                false, static_cast<int32_t>(sizeof(CGSObject)), EMem::RTTI);
+    CRTTI* gsObject = new CRTTI("CGSObject", CGSObject::CLASS_ID, nullptr, serializable, nullptr, nullptr, false, false,
+                                static_cast<int32_t>(sizeof(CGSObject)), EMem::RTTI);
     CGSObject::SetStaticRTTI(gsObject);
     CRTTI* game = new CRTTI("CGame", CGame::CLASS_ID, nullptr, gsObject, nullptr, nullptr, false, false,
                             static_cast<int32_t>(sizeof(CGame)), EMem::RTTI);

@@ -253,9 +253,9 @@ CGSObject* CSerializableObject::LoadObject(fs::ifile* file, int32_t size, const 
         return nullptr;
     }
     CFactory* factory = GetFactory();
-    CGSObject* object = factory != nullptr
-                            ? factory->CreateObject(cls, owner, true, CFactory::NO_GROUP, CFactory::NO_REPLICATION_ID, true)
-                            : nullptr;
+    CGSObject* object = factory != nullptr ? factory->CreateObject(cls, owner, true, CFactory::NO_GROUP,
+                                                                   CFactory::NO_REPLICATION_ID, true)
+                                           : nullptr;
     if (object == nullptr) {
         SeekTo(file, recordEnd);
         return nullptr;

@@ -27,9 +27,9 @@ std::atomic<CProfiler*> g_Profiler{nullptr};
 
 uint32_t SystemMilliseconds()
 {
-    return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now().time_since_epoch())
-                        .count());
+    return uint32_t(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 /// The console's statistics lock; a lock of our own while there is no console.
@@ -52,10 +52,7 @@ bool Frozen()
     return console != nullptr && console->IsFrozen();
 }
 
-bool SameText(const char* a, const char* b)
-{
-    return std::strcmp(a != nullptr ? a : "", b != nullptr ? b : "") == 0;
-}
+bool SameText(const char* a, const char* b) { return std::strcmp(a != nullptr ? a : "", b != nullptr ? b : "") == 0; }
 
 void ResizeGraph(SVariableGraph& graph, bool graphed)
 {
@@ -66,10 +63,7 @@ void ResizeGraph(SVariableGraph& graph, bool graphed)
     graph.m_WritePos = 0;
 }
 
-bool IsGraphType(int32_t type)
-{
-    return type == EProfileDisplay::GFAVG || type == EProfileDisplay::GPOS;
-}
+bool IsGraphType(int32_t type) { return type == EProfileDisplay::GFAVG || type == EProfileDisplay::GPOS; }
 
 void Append(char* out, uint32_t size, const char* text)
 {
@@ -80,10 +74,7 @@ void Append(char* out, uint32_t size, const char* text)
 
 } // namespace
 
-SProfileSample::SProfileSample() : m_Graph(&m_Display)
-{
-    m_Graph.m_Enabled = false;
-}
+SProfileSample::SProfileSample() : m_Graph(&m_Display) { m_Graph.m_Enabled = false; }
 
 SProfileSample::~SProfileSample()
 {
@@ -91,10 +82,7 @@ SProfileSample::~SProfileSample()
     delete[] m_GroupName;
 }
 
-SProfileView::SProfileView() : m_Graph(&m_Display)
-{
-    m_Graph.m_Enabled = false;
-}
+SProfileView::SProfileView() : m_Graph(&m_Display) { m_Graph.m_Enabled = false; }
 
 SProfileView::~SProfileView()
 {
@@ -122,15 +110,9 @@ float ProfileTicksPerMs()
 #endif
 }
 
-CProfiler* GetProfiler()
-{
-    return g_Profiler.load(std::memory_order_acquire);
-}
+CProfiler* GetProfiler() { return g_Profiler.load(std::memory_order_acquire); }
 
-void SetProfiler(CProfiler* profiler)
-{
-    g_Profiler.store(profiler, std::memory_order_release);
-}
+void SetProfiler(CProfiler* profiler) { g_Profiler.store(profiler, std::memory_order_release); }
 
 CProfiler::CProfiler() : m_TicksPerMs(ProfileTicksPerMs()), m_Clock(&SystemMilliseconds)
 {
@@ -363,9 +345,7 @@ void CProfiler::FormatDisplay(const SProfileSample& s, int32_t type, char* text,
         v = pos;
         std::snprintf(text, size, "%.3f gpos", v);
         break;
-    default:
-        std::snprintf(text, size, "?");
-        break;
+    default: std::snprintf(text, size, "?"); break;
     }
     if (s.m_LastPeriodCount - s.m_PeriodCount > 100)
         Append(text, size, "!");
@@ -461,8 +441,8 @@ void CProfiler::Update()
         m_StepsThisPeriod = 0;
     }
     for (SProfileSample* s : m_Samples) {
-        const bool locked = std::find_if(held.begin(), held.end(), [s](const auto& h) { return h.first == s; }) !=
-                            held.end();
+        const bool locked =
+            std::find_if(held.begin(), held.end(), [s](const auto& h) { return h.first == s; }) != held.end();
         if (!locked)
             SpinLock::Lock(&s->m_Lock);
         s->m_PrevFrameSum = s->m_FrameSum;
@@ -520,8 +500,8 @@ void BuildProfileDumpName(const char* date, const char* time, char* out, uint32_
     const size_t suffix = length >= 4 ? length - 4 : length;
     for (size_t i = prefix; i < suffix; ++i) {
         const char c = out[i];
-        const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                          c == '-';
+        const bool safe =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!safe)
             out[i] = '_';
     }

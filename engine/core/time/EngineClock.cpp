@@ -7,8 +7,7 @@ namespace {
 
 int64_t MonotonicUs()
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -18,15 +17,9 @@ std::atomic<engineclock::ClockSource> g_Source{&MonotonicUs};
 
 namespace engineclock {
 
-int64_t NowUs()
-{
-    return g_Source.load(std::memory_order_acquire)();
-}
+int64_t NowUs() { return g_Source.load(std::memory_order_acquire)(); }
 
-int64_t NowMs()
-{
-    return NowUs() / 1000;
-}
+int64_t NowMs() { return NowUs() / 1000; }
 
 void SetSource(ClockSource source)
 {

@@ -2,10 +2,7 @@
 
 #include "enginecore/time/TimeManager.h"
 
-CLevelTimer::CLevelTimer(int32_t smoothing)
-{
-    SetSmoothingSize(smoothing);
-}
+CLevelTimer::CLevelTimer(int32_t smoothing) { SetSmoothingSize(smoothing); }
 
 void CLevelTimer::SetSmoothingSize(int32_t count)
 {
@@ -17,10 +14,7 @@ void CLevelTimer::SetSmoothingSize(int32_t count)
 namespace {
 
 /// Half a microsecond towards the sign of the advance.
-double RoundingBias(double seconds)
-{
-    return seconds >= 0.0 ? 0.5e-6 : -0.5e-6;
-}
+double RoundingBias(double seconds) { return seconds >= 0.0 ? 0.5e-6 : -0.5e-6; }
 
 } // namespace
 
@@ -36,7 +30,8 @@ float CLevelTimer::Advance(const CTimeManager& time)
         m_Previous = m_Current;
         m_Current = time.GetCorrectedGameTime();
         m_Reference = m_Current;
-    } else {
+    }
+    else {
         float dt = float(double(time.GetGameTime() - m_Reference) / 1.0e6);
         const float limit = float(time.GetMaxStepMs()) * 0.001f;
         if (dt > limit)
@@ -47,7 +42,8 @@ float CLevelTimer::Advance(const CTimeManager& time)
             m_Reference = time.GetGameTime();
         if (m_Stopped) {
             m_Previous = m_Current;
-        } else {
+        }
+        else {
             m_Ring[m_Cursor] = dt;
             m_Cursor = (m_Cursor + 1) % m_Ring.size();
             // Only positive steps count, so paused (zero) steps do not slow

@@ -18,15 +18,9 @@ int64_t SecondsToMicroseconds(double seconds)
     return int64_t(us);
 }
 
-CTimeManager::CTimeManager()
-{
-    m_LastSystemTimeMs = engineclock::NowMs();
-}
+CTimeManager::CTimeManager() { m_LastSystemTimeMs = engineclock::NowMs(); }
 
-void CTimeManager::ReadSystemTime()
-{
-    m_LastSystemTimeMs = engineclock::NowMs();
-}
+void CTimeManager::ReadSystemTime() { m_LastSystemTimeMs = engineclock::NowMs(); }
 
 bool CTimeManager::SetTimeScale(float scale)
 {
@@ -71,7 +65,8 @@ void CTimeManager::Advance(uint32_t fixedStepMs, bool frameCapture)
     float g = m_CorrectionTimeConstant > 0.0f ? e * float(delta) / m_CorrectionTimeConstant : e;
     if (e > 0.0f) {
         g = std::fmin(g, e);
-    } else {
+    }
+    else {
         g = std::fmax(g, e);
         if (g < -float(delta))
             g = -0.5f * float(delta);

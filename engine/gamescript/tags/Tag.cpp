@@ -52,7 +52,8 @@ public:
             index = m_Free.back();
             m_Free.pop_back();
             m_Names[index] = key.c_str();
-        } else {
+        }
+        else {
             if (m_Names.size() >= CTag::MAX_TAGS) {
                 LOG_FUNC(Log::ELevel::ERRR, "Game", "CTag::CTag", "tag registry full (%u names): '%s' gets tag none\n",
                          static_cast<unsigned>(CTag::MAX_TAGS), key.c_str());

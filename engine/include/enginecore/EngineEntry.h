@@ -39,9 +39,9 @@ ENGINE_API void DestroyGame();
 ENGINE_API void UninitializeGameScript();
 /// Start-up for an editor host; so far it binds the library and creates the
 /// game object, and answers null (no editor interface exists yet).
-ENGINE_API void* Initialize(void* module, void* window, void* windowData, void* editorCallback,
-                            const char* className, const char* libraryName, const char* videoSettingsPath,
-                            const char* audioSettingsPath, void* printCallback, IProgressIndicator* progress);
+ENGINE_API void* Initialize(void* module, void* window, void* windowData, void* editorCallback, const char* className,
+                            const char* libraryName, const char* videoSettingsPath, const char* audioSettingsPath,
+                            void* printCallback, IProgressIndicator* progress);
 /// Non-zero when the splash window is shown; 0 without a display.
 ENGINE_API int32_t ShowSplashscreen(void* module, const char* bitmapName, int32_t captionId, void* icon);
 ENGINE_API void HideSplashscreen();

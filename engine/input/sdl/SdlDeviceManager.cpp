@@ -96,7 +96,8 @@ void SDL::PollEvents()
         else if (type >= 0x400 && type <= 0x403) {
             if (m_MouseEventsEnabled)
                 Queue(ESdlQueue::MOUSE, event);
-        } else if (type >= 0x600 && type <= 0x655)
+        }
+        else if (type >= 0x600 && type <= 0x655)
             Queue(ESdlQueue::JOYSTICK, event);
     }
 }

@@ -10,8 +10,8 @@ struct SScalar {
 
 // Index: EClassLayoutType. Pointer and VTable take the platform's pointer size.
 const SScalar g_Scalars[EClassLayoutType::COUNT] = {
-    {0, 0},  {1, 1}, {1, 1}, {1, 1}, {2, 2},   {2, 2},  {4, 4}, {4, 4}, {8, 8}, {8, 8}, {4, 4},
-    {8, 8},  {8, 4}, {12, 4}, {16, 4}, {48, 16}, {64, 16}, {4, 4}, {4, 4}, {0, 0}, {0, 0},
+    {0, 0}, {1, 1}, {1, 1},  {1, 1},  {2, 2},   {2, 2},   {4, 4}, {4, 4}, {8, 8}, {8, 8}, {4, 4},
+    {8, 8}, {8, 4}, {12, 4}, {16, 4}, {48, 16}, {64, 16}, {4, 4}, {4, 4}, {0, 0}, {0, 0},
 };
 
 constexpr int MAX_DEPTH = 32;

@@ -58,9 +58,9 @@ void SwapUnit(unsigned char* p, uint32_t size)
 const ClassWriterBase::SPlatformTraits* ClassWriterBase::Traits(uint32_t platform)
 {
     static const SPlatformTraits traits[EClassWriterPlatform::COUNT] = {
-        {"Win32", 0, 4, true, false},    {"Xenon", 1, 4, true, false},  {"Win64", 0, 8, false, false},
-        {"Cell", 1, 4, false, true},     {"Cafe", 1, 4, false, false},  {"Durango", 0, 8, false, false},
-        {"Orbis", 0, 8, false, true},    {"Linux32", 0, 4, true, false}, {"Linux64", 0, 8, false, true},
+        {"Win32", 0, 4, true, false}, {"Xenon", 1, 4, true, false},   {"Win64", 0, 8, false, false},
+        {"Cell", 1, 4, false, true},  {"Cafe", 1, 4, false, false},   {"Durango", 0, 8, false, false},
+        {"Orbis", 0, 8, false, true}, {"Linux32", 0, 4, true, false}, {"Linux64", 0, 8, false, true},
     };
     return platform < EClassWriterPlatform::COUNT ? &traits[platform] : nullptr;
 }
@@ -193,7 +193,8 @@ bool ClassWriterBase::RegisterObject(const void* object, uint32_t count, bool fr
     if (front) {
         m_FrontObjects.push_back(r);
         m_FrontRegistry.insert(object, r);
-    } else {
+    }
+    else {
         m_Objects.push_back(r);
         m_Registry.insert(object, r);
     }
@@ -288,8 +289,8 @@ ClassWriterClassGuard ClassWriterBase::BeginClass(uint32_t classId, uint32_t siz
     return ClassWriterClassGuard(this, b);
 }
 
-ClassWriterClassGuard ClassWriterBase::BeginClassLayout(uint32_t classId, const uint64_t* desc,
-                                                        uint32_t classFlags, uint32_t layoutFlags)
+ClassWriterClassGuard ClassWriterBase::BeginClassLayout(uint32_t classId, const uint64_t* desc, uint32_t classFlags,
+                                                        uint32_t layoutFlags)
 {
     uint32_t size = 0;
     uint32_t alignment = 0;
@@ -697,7 +698,8 @@ bool ClassWriterBase::Finish(bool statistics)
                 PatchPointer(r->m_Data.data(), f.m_Offset, (*target)->m_DataOffset);
                 f.m_Offset += r->m_DataOffset;
                 ++m_ResolvedPointers;
-            } else {
+            }
+            else {
                 ClassWriterLog::Error("    [%s] Cannot find object for pointer: obj=%p, classid=%x, datasize=%d, "
                                       "size=%d, pointer=%p\n",
                                       "ClassWriterBase::Finish", static_cast<const void*>(r), r->m_ClassId,
@@ -763,8 +765,8 @@ bool ClassWriterBase::WriteToFiles(fs::ifile* data, fs::ifile* header)
         return false;
     if (data->write(dataBytes.data(), dataBytes.size()) != dataBytes.size() ||
         header->write(headerBytes.data(), headerBytes.size()) != headerBytes.size()) {
-        ClassWriterLog::Error("ERROR [%s] short write to '%s' or '%s'\n", "ClassWriterBase::WriteToFiles",
-                              data->name(), header->name());
+        ClassWriterLog::Error("ERROR [%s] short write to '%s' or '%s'\n", "ClassWriterBase::WriteToFiles", data->name(),
+                              header->name());
         return false;
     }
     return true;
@@ -809,7 +811,6 @@ void ClassWriterBase::DumpStorage(const SObjectRecord* b)
     ClassWriterLog::Clog("ClassWriter storage dump:\n");
     HexDump(b->m_Data.data(), b->m_Data.size(), m_TargetBigEndian);
     ClassWriterLog::Clog("Object(s) memory dump:\n");
-    HexDump(static_cast<const unsigned char*>(b->m_Address), b->m_ElementSize * b->m_ElementCount,
-            m_HostBigEndian);
+    HexDump(static_cast<const unsigned char*>(b->m_Address), b->m_ElementSize * b->m_ElementCount, m_HostBigEndian);
     ClassWriterLog::Clog("\n");
 }

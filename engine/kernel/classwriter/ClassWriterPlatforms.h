@@ -3,10 +3,10 @@
 // platform's layout columns.
 #include "ClassWriterBase.h"
 
-#define CLASS_WRITER_PLATFORM(NAME, ID)                          \
-    class NAME final : public ClassWriterBase {                  \
-    public:                                                      \
-        NAME() : ClassWriterBase(EClassWriterPlatform::ID) {}    \
+#define CLASS_WRITER_PLATFORM(NAME, ID)                                                                                \
+    class NAME final : public ClassWriterBase {                                                                        \
+    public:                                                                                                            \
+        NAME() : ClassWriterBase(EClassWriterPlatform::ID) {}                                                          \
     };
 
 CLASS_WRITER_PLATFORM(ClassWriterWin32, WIN32_)

@@ -15,11 +15,11 @@ namespace {
 constexpr size_t LOG_STACK = 160 * 1024;
 
 struct SThreadStack {
-    uintptr_t m_Low = 0;         ///< lowest usable address; 0 until measured
+    uintptr_t m_Low = 0; ///< lowest usable address; 0 until measured
     bool m_Measured = false;
     const eval_guard* m_Outer = nullptr;
-    bool m_Tripped = false;      ///< the evaluation under m_Outer was stopped
-    uint32_t m_Owed = 0;         ///< stopped evaluations not logged yet
+    bool m_Tripped = false; ///< the evaluation under m_Outer was stopped
+    uint32_t m_Owed = 0;    ///< stopped evaluations not logged yet
 };
 
 thread_local SThreadStack t_Stack;
@@ -44,7 +44,10 @@ SThreadStack& stack()
     return s;
 }
 
-size_t left(const SThreadStack& s, uintptr_t at) { return s.m_Low != 0 && at > s.m_Low ? size_t(at - s.m_Low) : SIZE_MAX; }
+size_t left(const SThreadStack& s, uintptr_t at)
+{
+    return s.m_Low != 0 && at > s.m_Low ? size_t(at - s.m_Low) : SIZE_MAX;
+}
 
 void flush(SThreadStack& s, uintptr_t at)
 {
@@ -71,7 +74,8 @@ eval_guard::eval_guard()
     }
     if (s.m_Tripped) {
         m_Stopped = true;
-    } else if (left(s, at) < EVAL_STACK_MARGIN) {
+    }
+    else if (left(s, at) < EVAL_STACK_MARGIN) {
         s.m_Tripped = true;
         ++s.m_Owed;
         m_Stopped = true;

@@ -115,8 +115,8 @@ bool fixup_as(void* object, detail::fixup_context& ctx)
     size_t second = 0;
     std::memcpy(vtable0, object, P);
     if constexpr (std::is_base_of_v<variable, C>) {
-        second = size_t(reinterpret_cast<unsigned char*>(static_cast<variable*>(c)) -
-                        reinterpret_cast<unsigned char*>(c));
+        second =
+            size_t(reinterpret_cast<unsigned char*>(static_cast<variable*>(c)) - reinterpret_cast<unsigned char*>(c));
         std::memcpy(vtable1, static_cast<unsigned char*>(object) + second, P);
     }
     std::memcpy(object, saved, sizeof(C));
@@ -178,8 +178,8 @@ struct SRegistry {
     const SEntry* find(uint32_t code) const
     {
         const SEntry* end = m_Entries.end();
-        const SEntry* it = std::lower_bound(m_Entries.begin(), end, code,
-                                            [](const SEntry& e, uint32_t c) { return e.m_Code < c; });
+        const SEntry* it =
+            std::lower_bound(m_Entries.begin(), end, code, [](const SEntry& e, uint32_t c) { return e.m_Code < c; });
         return it != end && it->m_Code == code ? it : nullptr;
     }
 };

@@ -49,7 +49,7 @@ struct SPoolRecord {
     detail::pool_lock m_Lock;
     SPage* m_Pages = nullptr; ///< newest first
     SBlock* m_FreeHead = nullptr;
-    SBlock* m_Fresh = nullptr;    ///< never used blocks of the newest page
+    SBlock* m_Fresh = nullptr; ///< never used blocks of the newest page
     SBlock* m_FreshEnd = nullptr;
     uint32_t m_InUse = 0;
 };
@@ -78,7 +78,8 @@ void* node::operator new(size_t size)
     SBlock* block = g_Pool.m_FreeHead;
     if (block != nullptr) {
         g_Pool.m_FreeHead = block->m_NextFree;
-    } else {
+    }
+    else {
         if (g_Pool.m_Fresh == g_Pool.m_FreshEnd) {
             SPage* page = static_cast<SPage*>(ksl::heap_alloc(sizeof(SPage)));
             page->m_Prev = nullptr;
@@ -133,10 +134,7 @@ void node::operator delete(void* p, size_t size)
 
 namespace detail {
 /// Takes and releases the pool lock, as every in-place construction does.
-void touch_node_pool()
-{
-    std::lock_guard<detail::pool_lock> lock(g_Pool.m_Lock);
-}
+void touch_node_pool() { std::lock_guard<detail::pool_lock> lock(g_Pool.m_Lock); }
 } // namespace detail
 
 node_pool_info get_node_pool_info()

@@ -17,7 +17,8 @@ public:
                 if (++spins >= 64) {
                     std::this_thread::yield();
                     spins = 0;
-                } else {
+                }
+                else {
                     relax();
                 }
             }

@@ -15,12 +15,12 @@ namespace {
 template <class T>
 const uint64_t* value_layout();
 
-#define EXPR_VALUE_LAYOUT(TYPE, WORD)                                                   \
-    template <>                                                                         \
-    const uint64_t* value_layout<TYPE>()                                                \
-    {                                                                                   \
-        static const uint64_t layout[] = {Base(), Ref(detail::exp_layout()), WORD, 0}; \
-        return layout;                                                                  \
+#define EXPR_VALUE_LAYOUT(TYPE, WORD)                                                                                  \
+    template <>                                                                                                        \
+    const uint64_t* value_layout<TYPE>()                                                                               \
+    {                                                                                                                  \
+        static const uint64_t layout[] = {Base(), Ref(detail::exp_layout()), WORD, 0};                                 \
+        return layout;                                                                                                 \
     }
 EXPR_VALUE_LAYOUT(bool, Scalar(EClassLayoutType::BOOL))
 EXPR_VALUE_LAYOUT(int, Scalar(EClassLayoutType::INT))
@@ -118,7 +118,8 @@ bool node_val<T>::fixup_check(detail::fixup_context&)
         // The saved buffer lies inside the image, which the string must never
         // free or grow: a loaded string constant is empty.
         new (&m_Value) ksl::string();
-    } else if constexpr (std::is_same_v<T, bool>) {
+    }
+    else if constexpr (std::is_same_v<T, bool>) {
         // Any non-zero byte reads as true; store the one a bool may hold.
         unsigned char byte;
         std::memcpy(&byte, &m_Value, 1);
@@ -240,8 +241,7 @@ node_exp* node_vec4::bind(const call_frame* frame, void* user)
     if (m_XYZ != nullptr)
         return detail::bind_rule(
             this, frame, user,
-            [](node_expr<vec3>* xyz, node_expr<float>* w) -> node_exp* { return new node_vec4(xyz, w); }, m_XYZ,
-            m_W);
+            [](node_expr<vec3>* xyz, node_expr<float>* w) -> node_exp* { return new node_vec4(xyz, w); }, m_XYZ, m_W);
     return detail::bind_rule(
         this, frame, user,
         [](node_expr<float>* x, node_expr<float>* y, node_expr<float>* z, node_expr<float>* w) -> node_exp* {
@@ -259,7 +259,8 @@ void node_vec4::evaluate(void* target, void* out, const call_frame* frame, void*
         v.x = xyz.x;
         v.y = xyz.y;
         v.z = xyz.z;
-    } else {
+    }
+    else {
         m_X->evaluate(target, &v.x, frame, user);
         m_Y->evaluate(target, &v.y, frame, user);
         m_Z->evaluate(target, &v.z, frame, user);

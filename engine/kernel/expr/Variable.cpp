@@ -37,8 +37,8 @@ const uint64_t* variable_layout()
 
 const uint64_t* var_layout()
 {
-    static const uint64_t layout[] = {Base(), Ref(detail::exp_layout()), Base(), Ref(variable_layout()),
-                                      Scalars(EClassLayoutType::POINTER, 2), 0};
+    static const uint64_t layout[] = {
+        Base(), Ref(detail::exp_layout()), Base(), Ref(variable_layout()), Scalars(EClassLayoutType::POINTER, 2), 0};
     return layout;
 }
 
@@ -87,8 +87,8 @@ variable::~variable()
 void variable::set_class_flags(uint8_t varClass, uint8_t flags)
 {
     if ((flags & FVarFlags::EXPORT) != 0 && varClass == EVarClass::PARAM)
-        LOG_FUNC(Log::ELevel::ERRR, "Parser", "parser::variable::set_class_flags", "var '%s' declared export and param!\n",
-                 m_Name != nullptr ? m_Name : "");
+        LOG_FUNC(Log::ELevel::ERRR, "Parser", "parser::variable::set_class_flags",
+                 "var '%s' declared export and param!\n", m_Name != nullptr ? m_Name : "");
     m_Class = varClass;
     m_ClassFlags = flags;
 }

@@ -30,10 +30,7 @@ SCpuInfo s_Info;
 std::atomic<bool> s_Initialized{false};
 std::mutex s_InitLock;
 
-__attribute__((target("xsave"))) uint64_t ReadXcr0()
-{
-    return _xgetbv(0);
-}
+__attribute__((target("xsave"))) uint64_t ReadXcr0() { return _xgetbv(0); }
 
 uint64_t MonotonicNs()
 {
@@ -78,8 +75,8 @@ float MeasureClockKHz()
         sched_setaffinity(0, sizeof(previous), &previous);
     if (q2 <= q1 || t2 <= t1)
         return 1000000.0f;
-    const double ticksPerSecond = static_cast<double>(t2 - t1) * static_cast<double>(frequency) /
-                                  static_cast<double>(q2 - q1);
+    const double ticksPerSecond =
+        static_cast<double>(t2 - t1) * static_cast<double>(frequency) / static_cast<double>(q2 - q1);
     return static_cast<float>(ticksPerSecond * 0.001);
 }
 
@@ -243,10 +240,7 @@ bool cpuidRestrictToFirstProcessor() noexcept
     return true;
 }
 
-void CountProcessorTopology() noexcept
-{
-    ReadProcessorTopology("/sys/devices/system/cpu", s_Info.m_Topology);
-}
+void CountProcessorTopology() noexcept { ReadProcessorTopology("/sys/devices/system/cpu", s_Info.m_Topology); }
 
 void cpuidInitialize(bool quiet, bool measure, const char* commandLine) noexcept
 {
@@ -268,13 +262,12 @@ void cpuidInitialize(bool quiet, bool measure, const char* commandLine) noexcept
 
     if (!quiet) {
         const SCpuInfo& i = s_Info;
-        LogInfo(__LINE__,
-                "[CPU] vendor: %s, features:%s%s%s%s%s%s%s%s%s%s%s%s%s%s, clock frequency: %.2fMHz\n",
+        LogInfo(__LINE__, "[CPU] vendor: %s, features:%s%s%s%s%s%s%s%s%s%s%s%s%s%s, clock frequency: %.2fMHz\n",
                 i.m_Vendor, i.m_SSSE3 ? " SSSE3" : "", i.m_SSE41 ? " SSE4.1" : "", i.m_SSE42 ? " SSE4.2" : "",
-                i.m_SSE4A ? " SSE4A" : "", i.m_AVX ? " AVX" : "", i.m_AVX2 ? " AVX2" : "",
-                i.m_F16C ? " F16C" : "", i.m_FMA ? " FMA" : "", i.m_CX16 ? " CX16" : "",
-                i.m_POPCNT ? " POPCNT" : "", i.m_LZCNT ? " LZCNT" : "", i.m_BMI1 ? " BMI1" : "",
-                i.m_BMI2 ? " BMI2" : "", i.m_HTT ? " HTT" : "", static_cast<double>(i.m_ClockKHz) * 0.001);
+                i.m_SSE4A ? " SSE4A" : "", i.m_AVX ? " AVX" : "", i.m_AVX2 ? " AVX2" : "", i.m_F16C ? " F16C" : "",
+                i.m_FMA ? " FMA" : "", i.m_CX16 ? " CX16" : "", i.m_POPCNT ? " POPCNT" : "", i.m_LZCNT ? " LZCNT" : "",
+                i.m_BMI1 ? " BMI1" : "", i.m_BMI2 ? " BMI2" : "", i.m_HTT ? " HTT" : "",
+                static_cast<double>(i.m_ClockKHz) * 0.001);
         const char* ht = "No";
         if (i.m_LogicalPerPackage != 1 && i.m_HTT)
             ht = i.m_Topology.m_LogicalProcessors > i.m_Topology.m_Cores ? "Yes" : "Disabled";
@@ -292,12 +285,6 @@ void cpuidInitialize(bool quiet, bool measure, const char* commandLine) noexcept
     s_Initialized.store(true, std::memory_order_release);
 }
 
-bool cpuidIsInitialized() noexcept
-{
-    return s_Initialized.load(std::memory_order_acquire);
-}
+bool cpuidIsInitialized() noexcept { return s_Initialized.load(std::memory_order_acquire); }
 
-const SCpuInfo& cpuidGetInfo() noexcept
-{
-    return s_Info;
-}
+const SCpuInfo& cpuidGetInfo() noexcept { return s_Info; }

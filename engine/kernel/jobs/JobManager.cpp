@@ -122,8 +122,7 @@ public:
     void lock() noexcept
     {
         for (uint32_t spins = 0;; ++spins) {
-            if (m_Locked.load(std::memory_order_relaxed) == 0 &&
-                m_Locked.exchange(1, std::memory_order_acquire) == 0)
+            if (m_Locked.load(std::memory_order_relaxed) == 0 && m_Locked.exchange(1, std::memory_order_acquire) == 0)
                 return;
             if (spins < LOCK_SPINS)
                 _mm_pause();
@@ -167,7 +166,7 @@ struct SJobBatch {
     SJobTask m_Task;  ///< what every task of the submission gets, but its item
     uint8_t* m_First; ///< range form: item i is m_First + i * m_Stride
     size_t m_Stride;
-    void** m_Items;   ///< list form: a copy of the caller's pointers (m_Inline or a block)
+    void** m_Items; ///< list form: a copy of the caller's pointers (m_Inline or a block)
     uint32_t m_Taken;
     uint32_t m_Count;
     void* m_Inline[INLINE_ITEMS];
@@ -233,8 +232,7 @@ struct alignas(64) CJobManager::SWorkerEvent {
     void Set()
     {
         if (m_Set.exchange(1, std::memory_order_seq_cst) == 0)
-            syscall(SYS_futex, reinterpret_cast<uint32_t*>(&m_Set), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr,
-                    0);
+            syscall(SYS_futex, reinterpret_cast<uint32_t*>(&m_Set), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
     }
     void Reset() { m_Set.store(0, std::memory_order_seq_cst); }
     void Wait()
@@ -304,7 +302,8 @@ void CJobManager::CreateTaskManager() noexcept
     if (ReadSystemAffinity(systemMask)) {
         processors = CountMaskBits(systemMask);
         m_AffinityMask.store(0, std::memory_order_relaxed);
-    } else {
+    }
+    else {
         m_AffinityMask.store(1, std::memory_order_relaxed);
     }
     m_ProcessorCount = processors;
@@ -429,10 +428,7 @@ void CJobManager::StopWorkers() noexcept
 
 // ---- submission ------------------------------------------------------------------
 
-uint32_t CJobManager::NextSequenceNumber() noexcept
-{
-    return m_Sequence.fetch_add(1, std::memory_order_relaxed) + 1;
-}
+uint32_t CJobManager::NextSequenceNumber() noexcept { return m_Sequence.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 inline void CJobManager::PushBatch(SJobQueue& queue, void* entry) noexcept
 {
@@ -516,7 +512,8 @@ bool CJobManager::SubmitInternal(JobFunction function, void* const* items, void*
         batch.m_Items = nullptr;
         if (ownItems != nullptr) {
             batch.m_Items = ownItems;
-        } else if (items != nullptr) {
+        }
+        else if (items != nullptr) {
             std::memcpy(batch.m_Inline, items, sizeof(void*) * count);
             batch.m_Items = batch.m_Inline;
         }
@@ -561,10 +558,7 @@ bool CJobManager::SubmitInternal(JobFunction function, void* const* items, void*
     return true;
 }
 
-void CJobManager::WakeWorkers() noexcept
-{
-    WakeWorkersAllowed(~0u);
-}
+void CJobManager::WakeWorkers() noexcept { WakeWorkersAllowed(~0u); }
 
 void CJobManager::WakeForTasks(uint32_t count, uint32_t exclusionMask) noexcept
 {
@@ -635,7 +629,8 @@ bool CJobManager::PopTasks(SJobQueue& queue, int worker, bool waiting, bool orph
     std::unique_lock<CSpinLock> lock(queue.m_Lock, std::defer_lock);
     if (busy == nullptr) {
         lock.lock();
-    } else if (!lock.try_lock()) {
+    }
+    else if (!lock.try_lock()) {
         *busy = true;
         return false;
     }
@@ -688,7 +683,8 @@ bool CJobManager::PopTasks(SJobQueue& queue, int worker, bool waiting, bool orph
                     if (run > MAX_LIST_RUN)
                         run = MAX_LIST_RUN;
                     std::memcpy(taken.m_Items, batch->m_Items + batch->m_Taken, sizeof(void*) * run);
-                } else {
+                }
+                else {
                     taken.m_First = batch->m_First + batch->m_Stride * batch->m_Taken;
                     taken.m_Stride = batch->m_Stride;
                 }
@@ -752,8 +748,8 @@ void CJobManager::RunTasks(int worker, STakenTasks& taken) noexcept
 
 bool CJobManager::ExecuteTask(int worker, uint32_t lastQueue, uint32_t firstQueue, bool waiting, bool* busy) noexcept
 {
-    const bool enabled = worker < 0 || worker >= static_cast<int>(MAX_WORKERS) ||
-                         m_Enabled[worker].load(std::memory_order_seq_cst) != 0;
+    const bool enabled =
+        worker < 0 || worker >= static_cast<int>(MAX_WORKERS) || m_Enabled[worker].load(std::memory_order_seq_cst) != 0;
     if (!enabled && !waiting)
         return false;
     if (lastQueue >= QUEUE_COUNT)
@@ -1032,11 +1028,11 @@ void CJobManager::DispatchJob(SJobTask* task)
         type.m_Function(record);
 }
 
-uint32_t CJobManager::DispatchRecords(uint32_t typeIndex, void* records, uint32_t count, uint32_t group,
-                                      uint32_t queue, uint32_t allowedModes) noexcept
+uint32_t CJobManager::DispatchRecords(uint32_t typeIndex, void* records, uint32_t count, uint32_t group, uint32_t queue,
+                                      uint32_t allowedModes) noexcept
 {
-    if (typeIndex >= m_RecordTypes.size() || typeIndex > 0xFFFFu || group >= GROUP_COUNT ||
-        queue >= QUEUE_COUNT || (records == nullptr && count != 0)) {
+    if (typeIndex >= m_RecordTypes.size() || typeIndex > 0xFFFFu || group >= GROUP_COUNT || queue >= QUEUE_COUNT ||
+        (records == nullptr && count != 0)) {
         LOG_FUNC(Log::ELevel::ERRR, JOBS_CATEGORY, "CJobManager::DispatchRecords",
                  "Refused: record type %u, group %u, queue %u\n", typeIndex, group, queue);
         return 2;
@@ -1049,7 +1045,8 @@ uint32_t CJobManager::DispatchRecords(uint32_t typeIndex, void* records, uint32_
     SThreadContextBlock* block = g_ThreadContextManager != nullptr ? CThreadContextManager::GetGroupContext() : nullptr;
     if ((modes & EJobRunFlags::QUEUE) == 0) {
         for (uint32_t i = 0; i < count; ++i) {
-            SJobRecord* record = reinterpret_cast<SJobRecord*>(static_cast<uint8_t*>(records) + size_t(i) * RECORD_SIZE);
+            SJobRecord* record =
+                reinterpret_cast<SJobRecord*>(static_cast<uint8_t*>(records) + size_t(i) * RECORD_SIZE);
             record->m_Manager = this;
             record->m_ContextBlock = block;
             record->m_TypeValue = type.m_Value;
@@ -1093,8 +1090,8 @@ int CJobManager::AttachThread() noexcept
         return current;
     std::lock_guard<std::mutex> lock(m_Locks->m_Thread);
     if (m_FreeIndices.empty()) {
-        LOG_FUNC(Log::ELevel::ERRR, JOBS_CATEGORY, "CJobManager::AttachThread",
-                 "No free worker index for thread %u\n", sp_thread::current_id());
+        LOG_FUNC(Log::ELevel::ERRR, JOBS_CATEGORY, "CJobManager::AttachThread", "No free worker index for thread %u\n",
+                 sp_thread::current_id());
         return -1;
     }
     const uint32_t index = m_FreeIndices.back();
@@ -1143,7 +1140,8 @@ void CJobManager::ApplyWorkerCount(uint32_t count) noexcept
         // Tasks only the disabled workers could run now fall to the threads
         // that wait for their groups: let those look again.
         WakeWorkers();
-    } else if (count > active) {
+    }
+    else if (count > active) {
         bool woken = false;
         for (uint32_t i = active; i < count && i < MAX_WORKERS; ++i)
             if (m_Enabled[i].exchange(1, std::memory_order_seq_cst) != 1)

@@ -17,10 +17,7 @@ constexpr uint32_t KINDS = 3;
 constexpr uint32_t ORDERS = 2;
 
 /// A table entry reserved by a registration whose node is not stored yet.
-inline CThreadContextDataNodeBase* NotWritten()
-{
-    return reinterpret_cast<CThreadContextDataNodeBase*>(~uintptr_t(0));
-}
+inline CThreadContextDataNodeBase* NotWritten() { return reinterpret_cast<CThreadContextDataNodeBase*>(~uintptr_t(0)); }
 
 inline uint32_t TableSize(uint32_t kind)
 {

@@ -43,10 +43,7 @@ uint32_t CallerList()
     return static_cast<uint32_t>(worker);
 }
 
-uint32_t OwnerOf(uint32_t kind, uint32_t slot)
-{
-    return ((slot - TableSize(kind)) >> 1) & 31;
-}
+uint32_t OwnerOf(uint32_t kind, uint32_t slot) { return ((slot - TableSize(kind)) >> 1) & 31; }
 
 // Copies one node, again as long as writers change it during the copy.
 void SyncNode(CThreadContextDataNodeBase* node, uint32_t kind)
@@ -77,11 +74,13 @@ uint32_t Drain(SThreadContextBlock* block, uint32_t kind, uint32_t order)
         const uint32_t entry = order == 0 ? index : size - 1 - index;
         CThreadContextDataNodeBase* node = block->Slot(kind, entry).load(std::memory_order_acquire);
         // The registration that took this entry has not stored its node yet.
-        for (uint32_t rounds = 0; node == NotWritten(); node = block->Slot(kind, entry).load(std::memory_order_acquire)) {
+        for (uint32_t rounds = 0; node == NotWritten();
+             node = block->Slot(kind, entry).load(std::memory_order_acquire)) {
             if (++rounds < 255) {
                 for (int i = 0; i < 8; ++i)
                     _mm_pause();
-            } else {
+            }
+            else {
                 sched_yield();
                 rounds = 0;
             }
@@ -111,7 +110,8 @@ void TakeList(SThreadContextBlock* block, uint32_t worker, uint32_t kind, uint32
     if (worker == CThreadContextManager::SHARED_LIST) {
         std::lock_guard<std::mutex> lock(block->m_SharedListLock);
         out.swap(block->m_Workers[worker].m_Overflow[kind][order]);
-    } else {
+    }
+    else {
         out.swap(block->m_Workers[worker].m_Overflow[kind][order]);
     }
 }
@@ -345,7 +345,8 @@ void CThreadContextManager::RunSync(SThreadContextBlock* block) noexcept
     if (jobs != nullptr && block->m_Parallel.load(std::memory_order_relaxed)) {
         jobs->NextSequenceNumber();
         SyncWorker(block, jobs->GetWorkerIndex());
-    } else {
+    }
+    else {
         block->m_StartWorker = 0;
         SyncWorker(block, 0);
     }
@@ -441,14 +442,16 @@ void CThreadContextManager::FlushWorkerLists(SThreadContextBlock* block) noexcep
             if (worker == SHARED_LIST) {
                 std::lock_guard<std::mutex> lock(block->m_SharedListLock);
                 releases.swap(block->m_Workers[worker].m_Releases[kind]);
-            } else {
+            }
+            else {
                 releases.swap(block->m_Workers[worker].m_Releases[kind]);
             }
             for (uint32_t slot : releases) {
                 if (OwnerOf(kind, slot) == SHARED_LIST) {
                     std::lock_guard<std::mutex> lock(block->m_SharedListLock);
                     ClearOverflowEntry(block, kind, slot);
-                } else {
+                }
+                else {
                     ClearOverflowEntry(block, kind, slot);
                 }
             }

@@ -23,7 +23,8 @@ void CThreadGroupManager::RemoveUser(IThreadGroupUser* user) noexcept
         if (m_Users[i] == user) {
             m_Users.erase_unordered(i);
             found = true;
-        } else {
+        }
+        else {
             ++i;
         }
     }

@@ -54,7 +54,8 @@ int LoadTextScript(const char* path, bool replace)
     for (const CTCPARSE_KEYWORD* k = tree; k != nullptr; k = k->m_Next) {
         if (strcasecmp(k->m_Name, "String") == 0) {
             AddFromStatement(k, replace);
-        } else if (strcasecmp(k->m_Name, "PlatformSpecific") == 0) {
+        }
+        else if (strcasecmp(k->m_Name, "PlatformSpecific") == 0) {
             const char* platform = k->GetStringParam(0);
             if (platform == nullptr || strcasecmp(platform, PLATFORM_NAME) != 0)
                 continue;

@@ -264,20 +264,11 @@ bool Subst_Remove(const char* name)
     return true;
 }
 
-void Subst_Clear()
-{
-    Table().Clear();
-}
+void Subst_Clear() { Table().Clear(); }
 
-uint32_t Subst_GetCount()
-{
-    return Table().m_Total;
-}
+uint32_t Subst_GetCount() { return Table().m_Total; }
 
-uint32_t Subst_GetBlockCount()
-{
-    return Table().m_Pool.BlockCount();
-}
+uint32_t Subst_GetBlockCount() { return Table().m_Pool.BlockCount(); }
 
 // ---- texts file ---------------------------------------------------------------
 
@@ -307,8 +298,8 @@ bool ReadTextsFile(const char* path, const char* function, OnEntry onEntry)
         unsigned char b[4];
         if (!readBytes(b, 4))
             return false;
-        value = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-                (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+        value = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
+                (static_cast<uint32_t>(b[3]) << 24);
         return true;
     };
 
@@ -369,8 +360,7 @@ bool Subst_Load(const char* path, bool clear)
 
 bool Subst_RemoveListed(const char* path)
 {
-    return ReadTextsFile(path, "Subst_RemoveListed",
-                         [](const char* name, const char16_t*) { Subst_Remove(name); });
+    return ReadTextsFile(path, "Subst_RemoveListed", [](const char* name, const char16_t*) { Subst_Remove(name); });
 }
 
 bool Subst_Save(const char* path)
@@ -390,7 +380,8 @@ bool Subst_Save(const char* path)
                          "not saved\n",
                          e->m_Name, SUBST_MAX_NAME, SUBST_MAX_TEXT);
                 allFit = false;
-            } else {
+            }
+            else {
                 ++count;
             }
         }
@@ -517,11 +508,13 @@ struct STranslation {
                 if (!Append(pos, static_cast<uint32_t>(amp - pos)))
                     return;
                 keyStart = amp + 1;
-            } else if (amp == keyStart) {
+            }
+            else if (amp == keyStart) {
                 if (!Append(u"&", 1))
                     return;
                 keyStart = amp + 1;
-            } else {
+            }
+            else {
                 if (!Spend())
                     return;
                 const ksl::string key = ksl::to_narrow(keyStart, static_cast<uint32_t>(amp - keyStart));

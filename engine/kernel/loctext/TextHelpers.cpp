@@ -20,10 +20,7 @@ uint32_t Length(const char16_t* text)
     return n;
 }
 
-bool InRange(uint32_t c, uint32_t first, uint32_t last)
-{
-    return c >= first && c <= last;
-}
+bool InRange(uint32_t c, uint32_t first, uint32_t last) { return c >= first && c <= last; }
 
 // c lies in [first, last] and has the parity of `first`.
 bool InStepRange(uint32_t c, uint32_t first, uint32_t last)
@@ -91,8 +88,8 @@ char16_t WideToUpper(char16_t ch)
         InStepRange(c, 0x14B, 0x177) || c == 0x17A || c == 0x17C || c == 0x17E)
         return static_cast<char16_t>(c - 1);
 
-    static const uint16_t s_ExtBMinusOne[] = {0x183, 0x185, 0x188, 0x18C, 0x192, 0x199, 0x1A1, 0x1A3,
-                                              0x1A5, 0x1A8, 0x1AD, 0x1B0, 0x1B4, 0x1B6, 0x1B9, 0x1BD, 0x1F5};
+    static const uint16_t s_ExtBMinusOne[] = {0x183, 0x185, 0x188, 0x18C, 0x192, 0x199, 0x1A1, 0x1A3, 0x1A5,
+                                              0x1A8, 0x1AD, 0x1B0, 0x1B4, 0x1B6, 0x1B9, 0x1BD, 0x1F5};
     for (uint16_t code : s_ExtBMinusOne)
         if (c == code)
             return static_cast<char16_t>(c - 1);
@@ -101,11 +98,10 @@ char16_t WideToUpper(char16_t ch)
     if (c == 0x1C6 || c == 0x1C9 || c == 0x1CC || c == 0x1F3)
         return static_cast<char16_t>(c - 2);
 
-    static const uint16_t s_Ipa[][2] = {{0x253, 0x181}, {0x254, 0x186}, {0x257, 0x18A}, {0x258, 0x18E},
-                                        {0x259, 0x18F}, {0x25B, 0x190}, {0x260, 0x193}, {0x263, 0x194},
-                                        {0x268, 0x197}, {0x269, 0x196}, {0x26F, 0x19C}, {0x272, 0x19D},
-                                        {0x275, 0x19F}, {0x283, 0x1A9}, {0x288, 0x1AE}, {0x28A, 0x1B1},
-                                        {0x28B, 0x1B2}, {0x292, 0x1B7}};
+    static const uint16_t s_Ipa[][2] = {{0x253, 0x181}, {0x254, 0x186}, {0x257, 0x18A}, {0x258, 0x18E}, {0x259, 0x18F},
+                                        {0x25B, 0x190}, {0x260, 0x193}, {0x263, 0x194}, {0x268, 0x197}, {0x269, 0x196},
+                                        {0x26F, 0x19C}, {0x272, 0x19D}, {0x275, 0x19F}, {0x283, 0x1A9}, {0x288, 0x1AE},
+                                        {0x28A, 0x1B1}, {0x28B, 0x1B2}, {0x292, 0x1B7}};
     for (const auto& pair : s_Ipa)
         if (c == pair[0])
             return pair[1];
@@ -129,8 +125,8 @@ char16_t WideToUpper(char16_t ch)
         return static_cast<char16_t>(c - 0x20);
     if (InRange(c, 0x451, 0x45C) || c == 0x45E || c == 0x45F)
         return static_cast<char16_t>(c - 0x50);
-    if (InStepRange(c, 0x461, 0x481) || InStepRange(c, 0x491, 0x4BF) || c == 0x4C2 || c == 0x4C4 ||
-        c == 0x4C8 || c == 0x4CC || InStepRange(c, 0x4D1, 0x4EB) || InStepRange(c, 0x4EF, 0x4F5) || c == 0x4F9)
+    if (InStepRange(c, 0x461, 0x481) || InStepRange(c, 0x491, 0x4BF) || c == 0x4C2 || c == 0x4C4 || c == 0x4C8 ||
+        c == 0x4CC || InStepRange(c, 0x4D1, 0x4EB) || InStepRange(c, 0x4EF, 0x4F5) || c == 0x4F9)
         return static_cast<char16_t>(c - 1);
 
     if (InRange(c, 0x561, 0x586) || InRange(c, 0x10D0, 0x10F5))

@@ -186,7 +186,8 @@ void context::begin_subtree_call(const char* name)
     if (m_Top >= 0 && m_Lists[m_Top] != nullptr) {
         m_Lists[m_Top]->append_node(c);
         m_CurSubtreeCall = c;
-    } else {
+    }
+    else {
         c->release();
     }
 }
@@ -274,8 +275,8 @@ void context::import(const char* p, void* user)
     // A unit that imports itself, directly or through others, would be
     // parsed again and again.
     if (in_progress(p)) {
-        PARSER_LOG_FN(Log::ELevel::ERRR, "parser::context::import", "import cycle: '%s' is being parsed already ('%s')\n",
-                      p, path());
+        PARSER_LOG_FN(Log::ELevel::ERRR, "parser::context::import",
+                      "import cycle: '%s' is being parsed already ('%s')\n", p, path());
         m_Error = 1;
         return;
     }
@@ -300,7 +301,8 @@ void context::import(const char* p, void* user)
             reached->release();
             it = imports.erase(it);
             old->release();
-        } else {
+        }
+        else {
             ++it;
         }
     }

@@ -9,17 +9,17 @@ inline constexpr const char* LOG_CATEGORY = "Parser";
 } // namespace parser::detail
 
 /// A line with "[function] " in front.
-#define PARSER_LOG_FN(level, function, ...)                                                                   \
-    do {                                                                                                      \
-        if (::Log::IsEnabled((level), ::parser::detail::LOG_CATEGORY))                                        \
-            ::Log::WriteFn((level), ::parser::detail::LOG_CATEGORY, ::parser::detail::LOG_SOURCE, __LINE__,  \
-                           (function), __VA_ARGS__);                                                          \
+#define PARSER_LOG_FN(level, function, ...)                                                                            \
+    do {                                                                                                               \
+        if (::Log::IsEnabled((level), ::parser::detail::LOG_CATEGORY))                                                 \
+            ::Log::WriteFn((level), ::parser::detail::LOG_CATEGORY, ::parser::detail::LOG_SOURCE, __LINE__,            \
+                           (function), __VA_ARGS__);                                                                   \
     } while (0)
 
 /// A line without prefix.
-#define PARSER_LOG(level, ...)                                                                                \
-    do {                                                                                                      \
-        if (::Log::IsEnabled((level), ::parser::detail::LOG_CATEGORY))                                        \
-            ::Log::Write((level), ::parser::detail::LOG_CATEGORY, ::parser::detail::LOG_SOURCE, __LINE__,    \
-                         __VA_ARGS__);                                                                        \
+#define PARSER_LOG(level, ...)                                                                                         \
+    do {                                                                                                               \
+        if (::Log::IsEnabled((level), ::parser::detail::LOG_CATEGORY))                                                 \
+            ::Log::Write((level), ::parser::detail::LOG_CATEGORY, ::parser::detail::LOG_SOURCE, __LINE__,              \
+                         __VA_ARGS__);                                                                                 \
     } while (0)

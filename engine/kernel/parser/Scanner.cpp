@@ -60,7 +60,9 @@ int32_t hex_value(const char* text, size_t length)
     uint32_t value = 0;
     for (size_t i = negative ? 3 : 2; i < length; ++i) {
         const char c = text[i];
-        const uint32_t digit = c <= '9' ? uint32_t(c - '0') : c <= 'F' ? uint32_t(c - 'A' + 10) : uint32_t(c - 'a' + 10);
+        const uint32_t digit = c <= '9'   ? uint32_t(c - '0')
+                               : c <= 'F' ? uint32_t(c - 'A' + 10)
+                                          : uint32_t(c - 'a' + 10);
         value = (value << 4) | digit;
     }
     return int32_t(negative ? 0u - value : value);
@@ -169,10 +171,7 @@ int keyword_token(const char* t, size_t n)
                : is("substr") ? EToken::SUBSTR
                               : 0;
     case 't':
-        return is("tan")         ? EToken::TAN
-               : is("translate") ? EToken::TRANSLATE
-               : is("transpose") ? EToken::TRANSPOSE
-                                 : 0;
+        return is("tan") ? EToken::TAN : is("translate") ? EToken::TRANSLATE : is("transpose") ? EToken::TRANSPOSE : 0;
     case 'u': return is("use") ? EToken::CALL : is("uppercase") ? EToken::UPPERCASE : 0;
     case 'v': return is("vec3") ? EToken::VEC3 : is("vec4") ? EToken::VEC4 : 0;
     default: return 0;
@@ -182,8 +181,8 @@ int keyword_token(const char* t, size_t n)
 int identifier_token(const char* text, size_t length, token_value* value, context* ctx)
 {
     if (length > MAX_NAME_LENGTH) {
-        PARSER_LOG_FN(Log::ELevel::ERRR, "parser::lexer_next_token", "identifier '%.32s...' longer than %u characters\n",
-                      text, MAX_NAME_LENGTH);
+        PARSER_LOG_FN(Log::ELevel::ERRR, "parser::lexer_next_token",
+                      "identifier '%.32s...' longer than %u characters\n", text, MAX_NAME_LENGTH);
         if (ctx != nullptr)
             ctx->m_Error = 1;
         return EToken::INVALID;
@@ -439,7 +438,8 @@ void lexer_release_value(int token, token_value* value)
     if (token == EToken::LONG_STRING) {
         delete value->m_LongText;
         value->m_LongText = nullptr;
-    } else if (token >= EToken::BOOL_VAR && token <= EToken::STRING_VAR) {
+    }
+    else if (token >= EToken::BOOL_VAR && token <= EToken::STRING_VAR) {
         if (value->m_Var != nullptr)
             value->m_Var->release();
         value->m_Var = nullptr;

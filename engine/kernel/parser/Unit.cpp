@@ -81,7 +81,8 @@ char* read_standard_input(size_t& size)
     char* buffer = static_cast<char*>(std::malloc(capacity));
     while (buffer != nullptr) {
         if (capacity - length < 4096 + 2) {
-            char* grown = capacity <= MAX_TEXT_LENGTH ? static_cast<char*>(std::realloc(buffer, capacity * 2)) : nullptr;
+            char* grown =
+                capacity <= MAX_TEXT_LENGTH ? static_cast<char*>(std::realloc(buffer, capacity * 2)) : nullptr;
             if (grown == nullptr) {
                 PARSER_LOG_FN(Log::ELevel::ERRR, "ParseUnit", "standard input too long to parse\n");
                 std::free(buffer);
@@ -95,12 +96,14 @@ char* read_standard_input(size_t& size)
             length += size_t(got);
             if (length > MAX_TEXT_LENGTH)
                 break;
-        } else if (got == 0) {
+        }
+        else if (got == 0) {
             buffer[length] = '\0';
             buffer[length + 1] = '\0';
             size = length + 2;
             return buffer;
-        } else if (errno != EINTR) {
+        }
+        else if (errno != EINTR) {
             break;
         }
     }
@@ -222,9 +225,11 @@ unit* parse_unit(const char* path, const char* text, size_t length, IExternVars*
     char* buffer = nullptr;
     if (interactive) {
         buffer = read_standard_input(size);
-    } else if (fromFile) {
+    }
+    else if (fromFile) {
         buffer = read_file(path, size);
-    } else if (length <= MAX_TEXT_LENGTH) {
+    }
+    else if (length <= MAX_TEXT_LENGTH) {
         buffer = static_cast<char*>(std::malloc(length + 2));
         if (buffer != nullptr) {
             std::memcpy(buffer, text, length);

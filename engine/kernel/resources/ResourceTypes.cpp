@@ -37,26 +37,32 @@ const SResourceType g_ResourceTypeTable[RESOURCE_TYPE_COUNT] = {
 
 namespace {
 
-const SResourceType* find_type(uint32_t typeId) {
-  for (const SResourceType& t : g_ResourceTypeTable)
-    if (t.m_TypeId == typeId) return &t;
-  return nullptr;
+const SResourceType* find_type(uint32_t typeId)
+{
+    for (const SResourceType& t : g_ResourceTypeTable)
+        if (t.m_TypeId == typeId)
+            return &t;
+    return nullptr;
 }
 
-}  // namespace
+} // namespace
 
-const char* GetResourceTypeName(uint32_t typeId) {
-  const SResourceType* t = find_type(typeId);
-  return t ? t->m_InternalName : "_UNKNOWN_TYPE_";
+const char* GetResourceTypeName(uint32_t typeId)
+{
+    const SResourceType* t = find_type(typeId);
+    return t ? t->m_InternalName : "_UNKNOWN_TYPE_";
 }
 
-const char* GetResourceTypeDisplayName(uint32_t typeId) {
-  const SResourceType* t = find_type(typeId);
-  return t ? t->m_DisplayName : g_ResourceTypeTable[0].m_DisplayName;
+const char* GetResourceTypeDisplayName(uint32_t typeId)
+{
+    const SResourceType* t = find_type(typeId);
+    return t ? t->m_DisplayName : g_ResourceTypeTable[0].m_DisplayName;
 }
 
-uint16_t GetResourceTypeVersion(uint32_t typeId, int32_t platform) {
-  const SResourceType* t = find_type(typeId);
-  if (t == nullptr) return 0;
-  return (platform == 4 || platform == 5) ? t->m_VersionCafeDurango : t->m_Version;
+uint16_t GetResourceTypeVersion(uint32_t typeId, int32_t platform)
+{
+    const SResourceType* t = find_type(typeId);
+    if (t == nullptr)
+        return 0;
+    return (platform == 4 || platform == 5) ? t->m_VersionCafeDurango : t->m_Version;
 }

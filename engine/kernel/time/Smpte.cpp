@@ -8,46 +8,55 @@
 
 namespace {
 
-void log_clog(int line, const char* format, ...) {
-  const uint32_t label = Log::Label("CLOG");
-  const Log::ELevel::TYPE level = _CLogLevelFromId(label);
-  if (!Log::IsEnabled(level, "CLOG")) return;
-  const CLFilterAction::ENUM action = _CLFilter(label);
-  if (action == CLFilterAction::NONE) return;
-  va_list args;
-  va_start(args, format);
-  _CLogV(level, "CLOG", __FILE__, line, action, CLLineMode::NEW_ENTRY, format, args);
-  va_end(args);
+void log_clog(int line, const char* format, ...)
+{
+    const uint32_t label = Log::Label("CLOG");
+    const Log::ELevel::TYPE level = _CLogLevelFromId(label);
+    if (!Log::IsEnabled(level, "CLOG"))
+        return;
+    const CLFilterAction::ENUM action = _CLFilter(label);
+    if (action == CLFilterAction::NONE)
+        return;
+    va_list args;
+    va_start(args, format);
+    _CLogV(level, "CLOG", __FILE__, line, action, CLLineMode::NEW_ENTRY, format, args);
+    va_end(args);
 }
 
 // Truncation toward zero with the value clamped into int range first (a huge
 // or NaN time would otherwise be an undefined conversion).
-int32_t to_int(float v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483520.0f) return 2147483520;
-  if (v <= -2147483648.0f) return -2147483647 - 1;
-  return static_cast<int32_t>(v);
+int32_t to_int(float v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483520.0f)
+        return 2147483520;
+    if (v <= -2147483648.0f)
+        return -2147483647 - 1;
+    return static_cast<int32_t>(v);
 }
 
-}  // namespace
+} // namespace
 
-void TimeToSMTPE(char* dest, float seconds, int32_t fps) {
-  if (dest == nullptr) {
-    log_clog(__LINE__, "[TimeToSMTPE] pointer to destination string == NULL\n");
-    return;
-  }
-  int32_t hours = 0, minutes = 0, secs = 0, frames = 0;
-  if (fps <= 0) {
-    log_clog(__LINE__, "[TimeToSMTPE] frames per second == %d\n", static_cast<int>(fps));
-  } else {
-    float t = seconds;
-    hours = to_int(t * 0.00027777778f);
-    t = t - static_cast<float>(hours) * 3600.0f;
-    minutes = to_int(t * 0.016666668f);
-    t = t - static_cast<float>(minutes) * 60.0f;
-    secs = to_int(t);
-    frames = to_int(static_cast<float>(fps) * (t - static_cast<float>(secs)));
-  }
-  std::snprintf(dest, SMPTE_TEXT_SIZE, "%d:%d:%d:%dF", static_cast<int>(hours), static_cast<int>(minutes),
-                static_cast<int>(secs), static_cast<int>(frames));
+void TimeToSMTPE(char* dest, float seconds, int32_t fps)
+{
+    if (dest == nullptr) {
+        log_clog(__LINE__, "[TimeToSMTPE] pointer to destination string == NULL\n");
+        return;
+    }
+    int32_t hours = 0, minutes = 0, secs = 0, frames = 0;
+    if (fps <= 0) {
+        log_clog(__LINE__, "[TimeToSMTPE] frames per second == %d\n", static_cast<int>(fps));
+    }
+    else {
+        float t = seconds;
+        hours = to_int(t * 0.00027777778f);
+        t = t - static_cast<float>(hours) * 3600.0f;
+        minutes = to_int(t * 0.016666668f);
+        t = t - static_cast<float>(minutes) * 60.0f;
+        secs = to_int(t);
+        frames = to_int(static_cast<float>(fps) * (t - static_cast<float>(secs)));
+    }
+    std::snprintf(dest, SMPTE_TEXT_SIZE, "%d:%d:%d:%dF", static_cast<int>(hours), static_cast<int>(minutes),
+                  static_cast<int>(secs), static_cast<int>(frames));
 }

@@ -23,8 +23,7 @@ CValidationIssueTemplate* CValidator::RegisterIssue(const ksl::string& name, EVa
     return kind;
 }
 
-void CValidator::Add(CValidationIssueTemplate* kind, const CRTTIObject* object, const char* location,
-                     const char* text)
+void CValidator::Add(CValidationIssueTemplate* kind, const CRTTIObject* object, const char* location, const char* text)
 {
     SValidationIssueRecord record;
     record.m_Template = kind;

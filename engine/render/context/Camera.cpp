@@ -20,22 +20,17 @@ void NormalizePlane(float* p)
 
 } // namespace
 
-CCamera::CCamera()
-{
-    UpdateProjection(false);
-}
+CCamera::CCamera() { UpdateProjection(false); }
 
 CCamera::~CCamera() = default;
 
 void CCamera::SetMatrix(const mtx34& m, bool isCameraMatrix)
 {
-    if (isCameraMatrix)
-    {
+    if (isCameraMatrix) {
         m_CameraMatrix = m;
         mtx34::inverse_of(m_InvCameraMatrix, m);
     }
-    else
-    {
+    else {
         m_InvCameraMatrix = m;
         mtx34::inverse_of(m_CameraMatrix, m);
     }
@@ -52,8 +47,7 @@ void CCamera::Move(const vec3& delta)
 void CCamera::SetAxes(const vec3& x, const vec3& y, const vec3& z, const vec3& position)
 {
     const vec3 axes[3] = {x, y, z};
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         vec3 a = axes[i];
         const float len = std::sqrt(a.dot(a));
         if (len > 1e-6f)
@@ -81,44 +75,37 @@ void CCamera::UpdateProjection(bool reversedDepth)
     mtx44& m = m_Projection;
     for (float& e : m.m)
         e = 0.0f;
-    if (m_Orthographic != 0)
-    {
+    if (m_Orthographic != 0) {
         const float F = m_InfiniteFar != 0 ? n + 1000000.0f : f;
         m(0, 0) = 2.0f / (r - l);
         m(1, 1) = 2.0f / (t - b);
         m(0, 3) = (l + r) / (l - r);
         m(1, 3) = (b + t) / (b - t);
         m(3, 3) = 1.0f;
-        if (reversedDepth)
-        {
+        if (reversedDepth) {
             m(2, 2) = 1.0f / (F - n);
             m(2, 3) = F / (F - n);
         }
-        else
-        {
+        else {
             m(2, 2) = 1.0f / (n - F);
             m(2, 3) = n / (n - F);
         }
     }
-    else
-    {
+    else {
         m(0, 0) = 2.0f * n / (r - l);
         m(0, 2) = (l + r) / (r - l);
         m(1, 1) = 2.0f * n / (t - b);
         m(1, 2) = (b + t) / (t - b);
         m(3, 2) = -1.0f;
-        if (m_InfiniteFar != 0)
-        {
+        if (m_InfiniteFar != 0) {
             m(2, 2) = reversedDepth ? 0.0f : -1.0f;
             m(2, 3) = reversedDepth ? n : -n;
         }
-        else if (reversedDepth)
-        {
+        else if (reversedDepth) {
             m(2, 2) = n / (f - n);
             m(2, 3) = f * n / (f - n);
         }
-        else
-        {
+        else {
             m(2, 2) = f / (n - f);
             m(2, 3) = n * f / (n - f);
         }
@@ -157,8 +144,7 @@ void CCamera::UpdateWorldBounds()
     vec3 wmax = wmin;
     m_ViewMin = m_Corners[0];
     m_ViewMax = m_Corners[0];
-    for (int i = 1; i < 8; ++i)
-    {
+    for (int i = 1; i < 8; ++i) {
         const vec3 w = m_InvCameraMatrix.transform_point(m_Corners[i]);
         wmin = vec3(std::fmin(wmin.x, w.x), std::fmin(wmin.y, w.y), std::fmin(wmin.z, w.z));
         wmax = vec3(std::fmax(wmax.x, w.x), std::fmax(wmax.y, w.y), std::fmax(wmax.z, w.z));
@@ -175,8 +161,7 @@ void CCamera::UpdateWorldBounds()
 void CCamera::UpdateFrustumPlanes()
 {
     const mtx44& c = m_Combined;
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         const float r0 = c(0, i), r1 = c(1, i), r2 = c(2, i), r3 = c(3, i);
         m_Planes[NEAR][i] = r2;
         m_Planes[LEFT][i] = r3 + r0;
@@ -185,8 +170,7 @@ void CCamera::UpdateFrustumPlanes()
         m_Planes[TOP][i] = r3 - r1;
         m_Planes[FAR][i] = r3 - r2;
     }
-    if (m_Orthographic == 0 && m_InfiniteFar != 0)
-    {
+    if (m_Orthographic == 0 && m_InfiniteFar != 0) {
         // The infinite projection has no far plane: put one at the stored far distance.
         for (int i = 0; i < 3; ++i)
             m_Planes[FAR][i] = -c(2, i);
@@ -205,8 +189,7 @@ bool CCamera::Save(fs::ifile& file) const
     rec[76] = m_InfiniteFar;
     rec[77] = 0;
     rec[78] = m_Orthographic;
-    if (file.write(rec, sizeof(rec)) != sizeof(rec))
-    {
+    if (file.write(rec, sizeof(rec)) != sizeof(rec)) {
         LOG_FUNC(Log::ELevel::ERRR, "Renderer", "CCamera::Save", "Failed to write the camera record!\n");
         return false;
     }
@@ -218,22 +201,19 @@ bool CCamera::LoadRecord(fs::ifile& file, EMatrixLayout layout, const char* func
     const uint32_t matrixFloats = layout == EMatrixLayout::ROWS44 ? 16u : 12u;
     float mat[16];
     uint8_t tail[kTailBytes];
-    if (file.read(mat, matrixFloats * 4u) != matrixFloats * 4u || file.read(tail, kTailBytes) != kTailBytes)
-    {
+    if (file.read(mat, matrixFloats * 4u) != matrixFloats * 4u || file.read(tail, kTailBytes) != kTailBytes) {
         LOG_FUNC(Log::ELevel::ERRR, "Renderer", func, "Camera record is truncated, camera left unchanged!\n");
         return false;
     }
     mtx34 cam;
     if (layout == EMatrixLayout::COLUMNS34)
         std::memcpy(cam.m, mat, 48);
-    else if (layout == EMatrixLayout::ROWS44)
-    {
+    else if (layout == EMatrixLayout::ROWS44) {
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 4; ++c)
                 cam(r, c) = mat[c * 4 + r];
     }
-    else
-    {
+    else {
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 4; ++c)
                 cam(r, c) = mat[c * 3 + r];
@@ -249,17 +229,8 @@ bool CCamera::LoadRecord(fs::ifile& file, EMatrixLayout layout, const char* func
     return true;
 }
 
-bool CCamera::Load(fs::ifile& file)
-{
-    return LoadRecord(file, EMatrixLayout::COLUMNS34, "CCamera::Load");
-}
+bool CCamera::Load(fs::ifile& file) { return LoadRecord(file, EMatrixLayout::COLUMNS34, "CCamera::Load"); }
 
-bool CCamera::LoadMatrix44(fs::ifile& file)
-{
-    return LoadRecord(file, EMatrixLayout::ROWS44, "CCamera::LoadMatrix44");
-}
+bool CCamera::LoadMatrix44(fs::ifile& file) { return LoadRecord(file, EMatrixLayout::ROWS44, "CCamera::LoadMatrix44"); }
 
-bool CCamera::LoadMatrix43(fs::ifile& file)
-{
-    return LoadRecord(file, EMatrixLayout::ROWS43, "CCamera::LoadMatrix43");
-}
+bool CCamera::LoadMatrix43(fs::ifile& file) { return LoadRecord(file, EMatrixLayout::ROWS43, "CCamera::LoadMatrix43"); }

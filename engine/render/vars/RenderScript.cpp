@@ -47,15 +47,9 @@ void CRenderScript::SetExternTable(parser::IExternVars* table)
     s_ExternTable.store(table, std::memory_order_release);
 }
 
-parser::IExternVars* CRenderScript::GetExternTable()
-{
-    return s_ExternTable.load(std::memory_order_acquire);
-}
+parser::IExternVars* CRenderScript::GetExternTable() { return s_ExternTable.load(std::memory_order_acquire); }
 
-CRenderScript::~CRenderScript()
-{
-    Clear();
-}
+CRenderScript::~CRenderScript() { Clear(); }
 
 void CRenderScript::Clear()
 {
@@ -94,8 +88,8 @@ void CRenderScript::Load(const char* path)
         parser::node_function* call = it.m_Current;
         if (strcasecmp(call->m_FuncName.c_str(), "set") != 0)
             continue;
-        const ksl::string name = call->m_CallArgs.size() > 0 ? parser::param_iterator(it, 0).get_string()
-                                                              : ksl::string();
+        const ksl::string name =
+            call->m_CallArgs.size() > 0 ? parser::param_iterator(it, 0).get_string() : ksl::string();
         parser::node* argument = call->m_CallArgs.size() >= 2 ? call->m_CallArgs.first()->m_Next->m_Node : nullptr;
         const uint16_t type = argument != nullptr ? ExpressionType(argument) : uint16_t(EVarType::NONE);
         if (type == EVarType::NONE) {
@@ -130,20 +124,11 @@ void CRenderScript::Execute(void* context, CVarSet* set)
         return;
     for (const SItem& item : m_Items) {
         switch (item.m_Var->m_Type) {
-        case EVarType::INT:
-            Run<int32_t>(item.m_Expr, item.m_Var, context, set);
-            break;
-        case EVarType::FLOAT:
-            Run<float>(item.m_Expr, item.m_Var, context, set);
-            break;
-        case EVarType::VEC3:
-            Run<vec3>(item.m_Expr, item.m_Var, context, set);
-            break;
-        case EVarType::VEC4:
-            Run<vec4>(item.m_Expr, item.m_Var, context, set);
-            break;
-        default:
-            break;
+        case EVarType::INT: Run<int32_t>(item.m_Expr, item.m_Var, context, set); break;
+        case EVarType::FLOAT: Run<float>(item.m_Expr, item.m_Var, context, set); break;
+        case EVarType::VEC3: Run<vec3>(item.m_Expr, item.m_Var, context, set); break;
+        case EVarType::VEC4: Run<vec4>(item.m_Expr, item.m_Var, context, set); break;
+        default: break;
         }
     }
 }

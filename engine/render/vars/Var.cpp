@@ -12,23 +12,16 @@ CVar::~CVar() = default;
 
 void CVar::SetFromText(const char*, CVarSet*) {}
 
-ksl::string CVar::GetAsText(CVarSet*) const
-{
-    return ksl::string();
-}
+ksl::string CVar::GetAsText(CVarSet*) const { return ksl::string(); }
 
 uint32_t CVar::GetValueSize() const
 {
     switch (m_Type) {
     case EVarType::INT:
-    case EVarType::FLOAT:
-        return 4;
-    case EVarType::VEC3:
-        return 12;
-    case EVarType::VEC4:
-        return 16;
-    default:
-        return 0;
+    case EVarType::FLOAT: return 4;
+    case EVarType::VEC3: return 12;
+    case EVarType::VEC4: return 16;
+    default: return 0;
     }
 }
 
@@ -71,14 +64,8 @@ void CVar::Release()
 
 namespace {
 
-void ParseValue(const char* text, int32_t& out)
-{
-    out = text != nullptr ? std::atoi(text) : 0;
-}
-void ParseValue(const char* text, float& out)
-{
-    out = text != nullptr ? static_cast<float>(std::atof(text)) : 0.0f;
-}
+void ParseValue(const char* text, int32_t& out) { out = text != nullptr ? std::atoi(text) : 0; }
+void ParseValue(const char* text, float& out) { out = text != nullptr ? static_cast<float>(std::atof(text)) : 0.0f; }
 void ParseValue(const char* text, vec3& out)
 {
     out = vec3();
@@ -211,17 +198,8 @@ void CVarString::Write(CVarSet* set, const char* text) const
     }
 }
 
-void CVarString::SetFromText(const char* text, CVarSet* set)
-{
-    Write(set, text);
-}
+void CVarString::SetFromText(const char* text, CVarSet* set) { Write(set, text); }
 
-ksl::string CVarString::GetAsText(CVarSet* set) const
-{
-    return Read(set);
-}
+ksl::string CVarString::GetAsText(CVarSet* set) const { return Read(set); }
 
-void CVarString::evaluate(void*, ksl::string* out, int32_t, void* user)
-{
-    *out = Read(static_cast<CVarSet*>(user));
-}
+void CVarString::evaluate(void*, ksl::string* out, int32_t, void* user) { *out = Read(static_cast<CVarSet*>(user)); }

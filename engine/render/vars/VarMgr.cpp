@@ -133,8 +133,7 @@ CVar* CVarMgr::FindVar(const char* name, uint16_t type, bool addRef)
 
 CVar* CVarMgr::FindAnyVar(const char* name, bool addRef)
 {
-    static const uint16_t order[] = {EVarType::FLOAT, EVarType::INT, EVarType::STRING, EVarType::VEC3,
-                                     EVarType::VEC4};
+    static const uint16_t order[] = {EVarType::FLOAT, EVarType::INT, EVarType::STRING, EVarType::VEC3, EVarType::VEC4};
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
     for (uint16_t type : order) {
         if (CVar* var = FindVar(name, type, addRef))
@@ -164,7 +163,8 @@ bool CVarMgr::SetVarFromText(const char* name, const char* text, CVarSet* set)
         return false;
     if (set != nullptr) {
         var->SetFromText(text, set);
-    } else {
+    }
+    else {
         for (CVarSet* each : m_Sets)
             var->SetFromText(text, each);
     }
@@ -180,21 +180,16 @@ bool CVarMgr::SetPlain(const char* name, const Value& value, CVarSet* set)
         return false;
     if (set != nullptr) {
         var->Write(set, value);
-    } else {
+    }
+    else {
         for (CVarSet* each : m_Sets)
             var->Write(each, value);
     }
     return true;
 }
 
-bool CVarMgr::SetInt(const char* name, int32_t value, CVarSet* set)
-{
-    return SetPlain<CVarInt>(name, value, set);
-}
-bool CVarMgr::SetFloat(const char* name, float value, CVarSet* set)
-{
-    return SetPlain<CVarFloat>(name, value, set);
-}
+bool CVarMgr::SetInt(const char* name, int32_t value, CVarSet* set) { return SetPlain<CVarInt>(name, value, set); }
+bool CVarMgr::SetFloat(const char* name, float value, CVarSet* set) { return SetPlain<CVarFloat>(name, value, set); }
 bool CVarMgr::SetString(const char* name, const char* value, CVarSet* set)
 {
     return SetPlain<CVarString>(name, value, set);
@@ -267,20 +262,11 @@ Kind* CVarMgr::AcquirePlain(const char* name, const Value& value)
     return var;
 }
 
-CVarFloat* CVarMgr::AcquireFloatVar(const char* name)
-{
-    return AcquirePlain<CVarFloat>(name, 0.0f);
-}
+CVarFloat* CVarMgr::AcquireFloatVar(const char* name) { return AcquirePlain<CVarFloat>(name, 0.0f); }
 
-CVarVec3* CVarMgr::AcquireSunDirVar(const vec3& value)
-{
-    return AcquirePlain<CVarVec3>("vSunDir", value);
-}
+CVarVec3* CVarMgr::AcquireSunDirVar(const vec3& value) { return AcquirePlain<CVarVec3>("vSunDir", value); }
 
-CVarVec4* CVarMgr::AcquireSunColorVar(const vec4& value)
-{
-    return AcquirePlain<CVarVec4>("vSunColor", value);
-}
+CVarVec4* CVarMgr::AcquireSunColorVar(const vec4& value) { return AcquirePlain<CVarVec4>("vSunColor", value); }
 
 bool CVarMgr::RemoveVar(const char* name, uint16_t type)
 {

@@ -38,8 +38,7 @@ int32_t ReadInt(const CTCPARSE_KEYWORD* s)
 float ReadFloat(const CTCPARSE_KEYWORD* s)
 {
     const CTCPARSE_PARAM* p = s->GetParam(1);
-    return p != nullptr && p->m_Type == ETCParseType::FLOAT ? static_cast<const CTCPARSE_FLOAT*>(p)->m_Value
-                                                            : 0.0f;
+    return p != nullptr && p->m_Type == ETCParseType::FLOAT ? static_cast<const CTCPARSE_FLOAT*>(p)->m_Value : 0.0f;
 }
 vec3 ReadVec3(const CTCPARSE_KEYWORD* s)
 {
@@ -85,16 +84,11 @@ uint16_t KindOf(const CTCPARSE_KEYWORD* s)
 const char* TypeWord(uint16_t type)
 {
     switch (type) {
-    case EVarType::INT:
-        return "int";
-    case EVarType::FLOAT:
-        return "float";
-    case EVarType::STRING:
-        return "string";
-    case EVarType::VEC3:
-        return "vec3";
-    default:
-        return "vec4";
+    case EVarType::INT: return "int";
+    case EVarType::FLOAT: return "float";
+    case EVarType::STRING: return "string";
+    case EVarType::VEC3: return "vec3";
+    default: return "vec4";
     }
 }
 
@@ -151,7 +145,8 @@ void CVarMgr::LoadScriptedValue(const char* name, const Value& value, CVarSet* s
         found->AddRef();
         if (set != nullptr) {
             found->Write(set, value);
-        } else {
+        }
+        else {
             for (CVarSet* each : m_Sets)
                 found->Write(each, value);
         }
@@ -187,7 +182,8 @@ void CVarMgr::ApplyStatement(CTCPARSE_KEYWORD* s, CVarSet* set, bool reload)
         return;
     switch (KindOf(s)) {
     case EVarType::INT:
-        reload ? ReloadScriptedValue<CVarInt>(name, ReadInt(s), set) : LoadScriptedValue<CVarInt>(name, ReadInt(s), set);
+        reload ? ReloadScriptedValue<CVarInt>(name, ReadInt(s), set)
+               : LoadScriptedValue<CVarInt>(name, ReadInt(s), set);
         break;
     case EVarType::FLOAT:
         reload ? ReloadScriptedValue<CVarFloat>(name, ReadFloat(s), set)
@@ -208,8 +204,7 @@ void CVarMgr::ApplyStatement(CTCPARSE_KEYWORD* s, CVarSet* set, bool reload)
         reload ? ReloadScriptedValue<CVarVec4>(name, ReadVec4(s), set)
                : LoadScriptedValue<CVarVec4>(name, ReadVec4(s), set);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -293,7 +288,9 @@ bool CVarMgr::ReloadScripted(CVarSet* set, const char* path)
     const bool fits = Normalise(normalised, path);
     if (!fits || FindScriptRecord(normalised, nullptr) < 0) {
         VarLog("CLOG", "CVarMgr::ReloadScripted(..): unable to reload: '%s' not on list!\n",
-               fits ? normalised : path ? path : "");
+               fits   ? normalised
+               : path ? path
+                      : "");
         return false;
     }
     CTCPARSE_KEYWORD* tree = ReadScript(normalised, set);

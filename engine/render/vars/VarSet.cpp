@@ -54,10 +54,7 @@ CVarSet::SFrameData& CVarSet::Current()
                                                                                                  : m_Render;
 }
 
-void CVarSet::SyncContextData(uint32_t)
-{
-    CopyInto(m_Render, m_Simulation);
-}
+void CVarSet::SyncContextData(uint32_t) { CopyInto(m_Render, m_Simulation); }
 
 uint32_t CVarSet::AllocValue(uint32_t size)
 {

@@ -8,10 +8,7 @@ namespace {
 // The count lives in the last four bytes of a 16-byte header so the records stay aligned.
 constexpr size_t kHeader = 16;
 
-uint8_t* BlockOf(SBufferRecord* array)
-{
-    return reinterpret_cast<uint8_t*>(array) - kHeader;
-}
+uint8_t* BlockOf(SBufferRecord* array) { return reinterpret_cast<uint8_t*>(array) - kHeader; }
 
 } // namespace
 
@@ -28,13 +25,11 @@ SBufferRecord* AllocateBufferArray(uint32_t count)
 
 void ReleaseBufferArray(SBufferArrayOwner& owner)
 {
-    if (owner.m_Array != nullptr)
-    {
+    if (owner.m_Array != nullptr) {
         uint8_t* block = BlockOf(owner.m_Array);
         int32_t n = 0;
         std::memcpy(&n, block + kHeader - sizeof(int32_t), sizeof(n));
-        for (int32_t i = n - 1; i >= 0; --i)
-        {
+        for (int32_t i = n - 1; i >= 0; --i) {
             std::free(owner.m_Array[i].m_Buffer);
             owner.m_Array[i].m_Buffer = nullptr;
         }

@@ -52,32 +52,38 @@ inline uint16_t DeclWord(uint32_t usage, uint32_t index, uint32_t code)
     return static_cast<uint16_t>(usage | (index << 5) | (code << 9));
 }
 
-enum EUsage : uint32_t { POSITION = 0, BLENDWEIGHT = 1, BLENDINDICES = 2, NORMAL = 3, TEXCOORD = 5, TANGENT = 6, COLOR = 10 };
+enum EUsage : uint32_t {
+    POSITION = 0,
+    BLENDWEIGHT = 1,
+    BLENDINDICES = 2,
+    NORMAL = 3,
+    TEXCOORD = 5,
+    TANGENT = 6,
+    COLOR = 10
+};
 
-const uint16_t kDecl1[] = {DeclWord(POSITION, 0, 2), DeclWord(BLENDINDICES, 0, 4), DeclWord(BLENDWEIGHT, 0, 4), DeclWord(NORMAL, 0, 31),
-                           DeclWord(TANGENT, 0, 31), DeclWord(TEXCOORD, 0, 15),    DeclWord(TEXCOORD, 1, 15),   DeclWord(COLOR, 0, 4),
+const uint16_t kDecl1[] = {DeclWord(POSITION, 0, 2),  DeclWord(BLENDINDICES, 0, 4), DeclWord(BLENDWEIGHT, 0, 4),
+                           DeclWord(NORMAL, 0, 31),   DeclWord(TANGENT, 0, 31),     DeclWord(TEXCOORD, 0, 15),
+                           DeclWord(TEXCOORD, 1, 15), DeclWord(COLOR, 0, 4),        DeclWord(kUsageEnd, 0, 0)};
+const uint16_t kDecl2[] = {DeclWord(POSITION, 0, 16), DeclWord(NORMAL, 0, 31), DeclWord(TANGENT, 0, 31),
+                           DeclWord(TEXCOORD, 0, 15), DeclWord(kUsageEnd, 0, 0)};
+const uint16_t kDecl3[] = {DeclWord(POSITION, 0, 2),  DeclWord(NORMAL, 0, 31),   DeclWord(TANGENT, 0, 31),
+                           DeclWord(TEXCOORD, 0, 15), DeclWord(TEXCOORD, 1, 15), DeclWord(COLOR, 0, 4),
                            DeclWord(kUsageEnd, 0, 0)};
-const uint16_t kDecl2[] = {DeclWord(POSITION, 0, 16), DeclWord(NORMAL, 0, 31), DeclWord(TANGENT, 0, 31), DeclWord(TEXCOORD, 0, 15),
-                           DeclWord(kUsageEnd, 0, 0)};
-const uint16_t kDecl3[] = {DeclWord(POSITION, 0, 2), DeclWord(NORMAL, 0, 31), DeclWord(TANGENT, 0, 31), DeclWord(TEXCOORD, 0, 15),
-                           DeclWord(TEXCOORD, 1, 15), DeclWord(COLOR, 0, 4),    DeclWord(kUsageEnd, 0, 0)};
 
 } // namespace
 
 void RunElementConversion(SElementRun& run)
 {
-    if (run.m_SrcConv == nullptr || run.m_DstConv == nullptr)
-    {
+    if (run.m_SrcConv == nullptr || run.m_DstConv == nullptr) {
         run.m_Count = 0;
         return;
     }
     float v[4];
-    while (run.m_Count != 0)
-    {
+    while (run.m_Count != 0) {
         --run.m_Count;
         run.m_SrcConv->DecodeElement(v, run.m_Src);
-        for (int i = 0; i < 4; ++i)
-        {
+        for (int i = 0; i < 4; ++i) {
             float c = (v[i] * run.m_Scale1[i] + run.m_Offset1[i]) * run.m_Scale2[i] + run.m_Offset2[i];
             v[i] = run.m_Round != 0 ? RoundHalfUp(c) : c;
         }
@@ -87,14 +93,15 @@ void RunElementConversion(SElementRun& run)
     }
 }
 
-uint32_t ConvertElements(void* dst, int32_t dstCode, const void* src, int32_t srcCode, uint32_t count, const float* scale1,
-                         const float* offset1, const float* scale2, const float* offset2)
+uint32_t ConvertElements(void* dst, int32_t dstCode, const void* src, int32_t srcCode, uint32_t count,
+                         const float* scale1, const float* offset1, const float* scale2, const float* offset2)
 {
     return ConvertElementsStrided(dst, dstCode, 0, src, srcCode, 0, count, scale1, offset1, scale2, offset2);
 }
 
-uint32_t ConvertElementsStrided(void* dst, int32_t dstCode, uint32_t dstStride, const void* src, int32_t srcCode, uint32_t srcStride,
-                                uint32_t count, const float* scale1, const float* offset1, const float* scale2, const float* offset2)
+uint32_t ConvertElementsStrided(void* dst, int32_t dstCode, uint32_t dstStride, const void* src, int32_t srcCode,
+                                uint32_t srcStride, uint32_t count, const float* scale1, const float* offset1,
+                                const float* scale2, const float* offset2)
 {
     SConverterPair conv;
     if (!conv.Create(srcCode, dstCode))
@@ -113,8 +120,9 @@ uint32_t ConvertElementsStrided(void* dst, int32_t dstCode, uint32_t dstStride, 
     return count * stride;
 }
 
-uint32_t AppendConvertedElements(ksl::vector<uint8_t>& out, int32_t dstCode, const void* src, int32_t srcCode, uint32_t count,
-                                 const float* scale1, const float* offset1, const float* scale2, const float* offset2, bool round)
+uint32_t AppendConvertedElements(ksl::vector<uint8_t>& out, int32_t dstCode, const void* src, int32_t srcCode,
+                                 uint32_t count, const float* scale1, const float* offset1, const float* scale2,
+                                 const float* offset2, bool round)
 {
     SConverterPair conv;
     if (!conv.Create(srcCode, dstCode))
@@ -142,8 +150,7 @@ uint32_t AppendConvertedElements(ksl::vector<uint8_t>& out, int32_t dstCode, con
 uint32_t GetDeclarationWordsSize(const uint16_t* words, uint32_t maxWords)
 {
     uint32_t size = 0;
-    for (uint32_t i = 0; words != nullptr && i < maxWords; ++i)
-    {
+    for (uint32_t i = 0; words != nullptr && i < maxWords; ++i) {
         const uint16_t w = words[i];
         if ((w & 0x1Fu) == kUsageEnd)
             break;
@@ -156,8 +163,7 @@ uint32_t GetDeclarationWordsSize(const uint16_t* words, uint32_t maxWords)
 
 uint32_t GetDeclarationSize(uint32_t declaration)
 {
-    switch (declaration)
-    {
+    switch (declaration) {
     case 1: return GetDeclarationWordsSize(kDecl1, 9);
     case 2: return GetDeclarationWordsSize(kDecl2, 5);
     case 3: return GetDeclarationWordsSize(kDecl3, 7);
@@ -167,8 +173,7 @@ uint32_t GetDeclarationSize(uint32_t declaration)
 
 uint32_t Gcd(uint32_t a, uint32_t b)
 {
-    while (b != 0)
-    {
+    while (b != 0) {
         const uint32_t t = a % b;
         a = b;
         b = t;
@@ -180,8 +185,7 @@ uint32_t GetCommonVertexStride()
 {
     static const uint32_t s_Stride = [] {
         uint32_t l = GetDeclarationSize(2);
-        for (uint32_t d : {3u, 1u})
-        {
+        for (uint32_t d : {3u, 1u}) {
             const uint32_t s = GetDeclarationSize(d);
             l = l / Gcd(l, s) * s;
         }

@@ -17,10 +17,7 @@ inline int32_t Trunc(float v)
     return static_cast<int32_t>(v);
 }
 
-inline uint32_t Field(float v, uint32_t bits)
-{
-    return static_cast<uint32_t>(Trunc(v)) & ((1u << bits) - 1u);
-}
+inline uint32_t Field(float v, uint32_t bits) { return static_cast<uint32_t>(Trunc(v)) & ((1u << bits) - 1u); }
 
 inline int32_t SignedField(uint32_t word, uint32_t shift, uint32_t bits)
 {
@@ -34,10 +31,7 @@ inline uint32_t UnsignedField(uint32_t word, uint32_t shift, uint32_t bits)
     return (word >> shift) & ((1u << bits) - 1u);
 }
 
-constexpr float Inv(double k)
-{
-    return static_cast<float>(1.0 / k);
-}
+constexpr float Inv(double k) { return static_cast<float>(1.0 / k); }
 
 inline uint32_t Load32(const void* p)
 {
@@ -46,10 +40,7 @@ inline uint32_t Load32(const void* p)
     return w;
 }
 
-inline void Store32(void* p, uint32_t w)
-{
-    std::memcpy(p, &w, 4);
-}
+inline void Store32(void* p, uint32_t w) { std::memcpy(p, &w, 4); }
 
 inline int16_t LoadI16(const uint8_t* p, uint32_t i)
 {
@@ -68,7 +59,10 @@ inline void StoreI16(uint8_t* p, uint32_t i, uint32_t v)
 template <class F>
 class TConverter final : public IGeometryConverter {
 public:
-    void DecodeElement(float* out4, const void* packed) const override { F::Dec(out4, static_cast<const uint8_t*>(packed)); }
+    void DecodeElement(float* out4, const void* packed) const override
+    {
+        F::Dec(out4, static_cast<const uint8_t*>(packed));
+    }
     void EncodeElement(const float* in4, void* packed) const override { F::Enc(in4, static_cast<uint8_t*>(packed)); }
     void Decode(float* out, const void* src, uint32_t srcStride, uint32_t count) const override
     {
@@ -144,8 +138,7 @@ struct SShort {
     static constexpr uint32_t SIZE = N * 2;
     static void Dec(float* o, const uint8_t* p)
     {
-        if (WriteRest)
-        {
+        if (WriteRest) {
             o[2] = 0.0f;
             o[3] = 1.0f;
         }
@@ -164,8 +157,7 @@ struct SHalf {
     static constexpr uint32_t SIZE = N * 2;
     static void Dec(float* o, const uint8_t* p)
     {
-        for (uint32_t i = 0; i < N; ++i)
-        {
+        for (uint32_t i = 0; i < N; ++i) {
             uint16_t h;
             std::memcpy(&h, p + i * 2, 2);
             o[i] = half_to_float(h);
@@ -173,8 +165,7 @@ struct SHalf {
     }
     static void Enc(const float* v, uint8_t* p)
     {
-        for (uint32_t i = 0; i < N; ++i)
-        {
+        for (uint32_t i = 0; i < N; ++i) {
             uint16_t h = float_to_half(v[i]);
             std::memcpy(p + i * 2, &h, 2);
         }
@@ -188,7 +179,8 @@ struct SPacked3 {
     static constexpr uint32_t SIZE = 4;
     static float Get(uint32_t w, uint32_t shift, uint32_t bits, int k)
     {
-        float f = Signed ? static_cast<float>(SignedField(w, shift, bits)) : static_cast<float>(UnsignedField(w, shift, bits));
+        float f = Signed ? static_cast<float>(SignedField(w, shift, bits))
+                         : static_cast<float>(UnsignedField(w, shift, bits));
         return k == 1 ? f : f * Inv(k);
     }
     static void Dec(float* o, const uint8_t* p)
@@ -201,8 +193,9 @@ struct SPacked3 {
     }
     static void Enc(const float* v, uint8_t* p)
     {
-        uint32_t w = Field(KA == 1 ? v[0] : v[0] * static_cast<float>(KA), A) | (Field(KB == 1 ? v[1] : v[1] * static_cast<float>(KB), B) << A)
-            | (Field(KC == 1 ? v[2] : v[2] * static_cast<float>(KC), C) << (A + B));
+        uint32_t w = Field(KA == 1 ? v[0] : v[0] * static_cast<float>(KA), A) |
+                     (Field(KB == 1 ? v[1] : v[1] * static_cast<float>(KB), B) << A) |
+                     (Field(KC == 1 ? v[2] : v[2] * static_cast<float>(KC), C) << (A + B));
         if (KeepTop)
             w |= Load32(p) & 0xC0000000u;
         Store32(p, w);
@@ -215,7 +208,8 @@ struct SDec4 {
     static constexpr uint32_t SIZE = 4;
     static float Get(uint32_t w, uint32_t shift, uint32_t bits, int k)
     {
-        float f = Signed ? static_cast<float>(SignedField(w, shift, bits)) : static_cast<float>(UnsignedField(w, shift, bits));
+        float f = Signed ? static_cast<float>(SignedField(w, shift, bits))
+                         : static_cast<float>(UnsignedField(w, shift, bits));
         return k == 1 ? f : f * Inv(k);
     }
     static void Dec(float* o, const uint8_t* p)
@@ -230,7 +224,8 @@ struct SDec4 {
     {
         const float kx = static_cast<float>(KXYZ);
         const float kw = static_cast<float>(KW);
-        uint32_t w = Field(v[0] * kx, 10) | (Field(v[1] * kx, 10) << 10) | (Field(v[2] * kx, 10) << 20) | (Field(v[3] * kw, 2) << 30);
+        uint32_t w = Field(v[0] * kx, 10) | (Field(v[1] * kx, 10) << 10) | (Field(v[2] * kx, 10) << 20) |
+                     (Field(v[3] * kw, 2) << 30);
         Store32(p, w);
     }
 };
@@ -254,8 +249,8 @@ struct SDec4N {
     }
     static void Enc(const float* v, uint8_t* p)
     {
-        uint32_t w = Field(ClampUnit(v[0]) * 511.0f, 10) | (Field(ClampUnit(v[1]) * 511.0f, 10) << 10) | (Field(ClampUnit(v[2]) * 511.0f, 10) << 20)
-            | (Field(ClampUnit(v[3]), 2) << 30);
+        uint32_t w = Field(ClampUnit(v[0]) * 511.0f, 10) | (Field(ClampUnit(v[1]) * 511.0f, 10) << 10) |
+                     (Field(ClampUnit(v[2]) * 511.0f, 10) << 20) | (Field(ClampUnit(v[3]), 2) << 30);
         Store32(p, w);
     }
 };
@@ -292,7 +287,10 @@ struct SUDec4 {
 
 struct SCmp111110 {
     static constexpr uint32_t SIZE = 4;
-    static float Xy(int32_t f) { return f <= 0 ? static_cast<float>(f) * Inv(1024) : static_cast<float>(f) * Inv(1023); }
+    static float Xy(int32_t f)
+    {
+        return f <= 0 ? static_cast<float>(f) * Inv(1024) : static_cast<float>(f) * Inv(1023);
+    }
     static void Dec(float* o, const uint8_t* p)
     {
         uint32_t w = Load32(p);
@@ -309,7 +307,8 @@ struct SCmp111110 {
     }
     static void Enc(const float* v, uint8_t* p)
     {
-        uint32_t w = EncOne(v[0], 1023.0f, 1024.0f, 11) | (EncOne(v[1], 1023.0f, 1024.0f, 11) << 11) | (EncOne(v[2], 511.0f, 512.0f, 10) << 22);
+        uint32_t w = EncOne(v[0], 1023.0f, 1024.0f, 11) | (EncOne(v[1], 1023.0f, 1024.0f, 11) << 11) |
+                     (EncOne(v[2], 511.0f, 512.0f, 10) << 22);
         Store32(p, w);
     }
 };
@@ -369,13 +368,13 @@ using FMake = IGeometryConverter* (*)();
 
 // Codes 11 and 12 share the converters of 9 and 10.
 constexpr FMake kMakers[32] = {
-    Make<SConvFloat>,      Make<SConvFloatVec2>,   Make<SConvFloatVec3>,  Make<SConvFloatVec4>,    Make<SConvColor>,
-    Make<SConvUByte4>,     Make<SConvShortVec2>,   Make<SConvShortVec4>,  Make<SConvUByte4N>,      Make<SConvShortVec2N>,
-    Make<SConvShortVec4N>, Make<SConvShortVec2N>,  Make<SConvShortVec4N>, Make<SConvUDec3>,        Make<SConvDec3N>,
-    Make<SConvFloat16Vec2>, Make<SConvFloat16Vec4>, Make<SConvUDec4>,     Make<SConvDec4>,         Make<SConvUDec4N>,
-    Make<SConvDec4N>,      Make<SConvUHEnd3>,      Make<SConvHEnd3>,      Make<SConvUHEnd3N>,      Make<SConvHEnd3N>,
-    Make<SConvUDHen3>,     Make<SConvDHen3>,       Make<SConvUDHen3N>,    Make<SConvDHen3N>,       Make<SConvShortVec3>,
-    Make<SConvCMP111110>,  Make<SConvDX11SByte4N>,
+    Make<SConvFloat>,       Make<SConvFloatVec2>,   Make<SConvFloatVec3>,  Make<SConvFloatVec4>, Make<SConvColor>,
+    Make<SConvUByte4>,      Make<SConvShortVec2>,   Make<SConvShortVec4>,  Make<SConvUByte4N>,   Make<SConvShortVec2N>,
+    Make<SConvShortVec4N>,  Make<SConvShortVec2N>,  Make<SConvShortVec4N>, Make<SConvUDec3>,     Make<SConvDec3N>,
+    Make<SConvFloat16Vec2>, Make<SConvFloat16Vec4>, Make<SConvUDec4>,      Make<SConvDec4>,      Make<SConvUDec4N>,
+    Make<SConvDec4N>,       Make<SConvUHEnd3>,      Make<SConvHEnd3>,      Make<SConvUHEnd3N>,   Make<SConvHEnd3N>,
+    Make<SConvUDHen3>,      Make<SConvDHen3>,       Make<SConvUDHen3N>,    Make<SConvDHen3N>,    Make<SConvShortVec3>,
+    Make<SConvCMP111110>,   Make<SConvDX11SByte4N>,
 };
 
 const SConvFloat g_Float;
@@ -410,13 +409,15 @@ const SConvCMP111110 g_Cmp111110;
 const SConvDX11SByte4N g_SByte4N;
 
 const IGeometryConverter* const kShared[32] = {
-    &g_Float,      &g_FloatVec2,   &g_FloatVec3,   &g_FloatVec4, &g_Color,   &g_UByte4,    &g_ShortVec2, &g_ShortVec4,
-    &g_UByte4N,    &g_ShortVec2N,  &g_ShortVec4N,  &g_ShortVec2N, &g_ShortVec4N, &g_UDec3, &g_Dec3N,     &g_Float16Vec2,
-    &g_Float16Vec4, &g_UDec4,      &g_Dec4,        &g_UDec4N,    &g_Dec4N,   &g_UHEnd3,    &g_HEnd3,     &g_UHEnd3N,
-    &g_HEnd3N,     &g_UDHen3,      &g_DHen3,       &g_UDHen3N,   &g_DHen3N,  &g_ShortVec3, &g_Cmp111110, &g_SByte4N,
+    &g_Float,     &g_FloatVec2,   &g_FloatVec3,   &g_FloatVec4,  &g_Color,      &g_UByte4,     &g_ShortVec2,
+    &g_ShortVec4, &g_UByte4N,     &g_ShortVec2N,  &g_ShortVec4N, &g_ShortVec2N, &g_ShortVec4N, &g_UDec3,
+    &g_Dec3N,     &g_Float16Vec2, &g_Float16Vec4, &g_UDec4,      &g_Dec4,       &g_UDec4N,     &g_Dec4N,
+    &g_UHEnd3,    &g_HEnd3,       &g_UHEnd3N,     &g_HEnd3N,     &g_UDHen3,     &g_DHen3,      &g_UDHen3N,
+    &g_DHen3N,    &g_ShortVec3,   &g_Cmp111110,   &g_SByte4N,
 };
 
-constexpr uint32_t kSizes[32] = {4, 8, 12, 16, 4, 4, 4, 8, 4, 4, 8, 4, 8, 4, 4, 4, 8, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 6, 4, 4};
+constexpr uint32_t kSizes[32] = {4, 8, 12, 16, 4, 4, 4, 8, 4, 4, 8, 4, 8, 4, 4, 4,
+                                 8, 4, 4,  4,  4, 4, 4, 4, 4, 4, 4, 4, 4, 6, 4, 4};
 
 } // namespace
 

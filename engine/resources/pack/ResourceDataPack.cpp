@@ -35,8 +35,7 @@ bool ReadTable(fs::ifile& file, void* into, uint64_t size, const char* path)
 
 } // namespace
 
-CResourceDataPack::CResourceDataPack()
-    : m_IoContext(SFsAsyncRequest::Create())
+CResourceDataPack::CResourceDataPack() : m_IoContext(SFsAsyncRequest::Create())
 {
     GetResourcePackRuntime().AddPack(this);
 }
@@ -236,8 +235,7 @@ int32_t CResourceDataPack::CheckTables(const char* path, uint64_t fileLength)
             end = uint64_t(t.m_FileOffset) + p.m_Offset + (p.m_Extra != 0 ? p.m_Extra : p.m_Size);
             limit = fileLength;
             break;
-        default:
-            continue;
+        default: continue;
         }
         if (end > limit) {
             RP_ERRR("Invalid part %zu while processing '%s' : bytes end at %llu, limit %llu\n", i, path,
@@ -357,7 +355,8 @@ const RDPLogicalResource* CResourceDataPack::FindLogicalResource(uint32_t typeId
     return nullptr;
 }
 
-CResourceDataPack::SPart* CResourceDataPack::FindPartOfType(const RDPLogicalResource* logical, uint32_t typeId, uint32_t n)
+CResourceDataPack::SPart* CResourceDataPack::FindPartOfType(const RDPLogicalResource* logical, uint32_t typeId,
+                                                            uint32_t n)
 {
     if (logical == nullptr || n >= logical->PartCount())
         return nullptr;
@@ -452,8 +451,8 @@ void CResourceDataPack::InstallExternalTypeMemory(int32_t ready, void* const* bl
 void CResourceDataPack::ReleasePartMemory(SPart& part, uint32_t typeId)
 {
     if (part.m_Memory & 1)
-        GetResourcePackRuntime().FreeResourceMemory(typeId, reinterpret_cast<void*>(uintptr_t(part.m_Memory & ~uint64_t(1))),
-                                                    MemoryFlag());
+        GetResourcePackRuntime().FreeResourceMemory(
+            typeId, reinterpret_cast<void*>(uintptr_t(part.m_Memory & ~uint64_t(1))), MemoryFlag());
     part.m_Memory = 0;
 }
 

@@ -134,7 +134,8 @@ RDPResourceTypeHeader* CResourceDataPackBuilder::SetTypeStorage(uint32_t typeId,
 RDPResourceTypeHeader* CResourceDataPackBuilder::SetTypeDedupe(uint32_t typeId, bool on)
 {
     RDPResourceTypeHeader* t = FindOrCreateType(typeId);
-    t->m_Flags = on ? (t->m_Flags | RDPResourceTypeHeader::FLAG_NONDUP) : (t->m_Flags & ~RDPResourceTypeHeader::FLAG_NONDUP);
+    t->m_Flags =
+        on ? (t->m_Flags | RDPResourceTypeHeader::FLAG_NONDUP) : (t->m_Flags & ~RDPResourceTypeHeader::FLAG_NONDUP);
     return t;
 }
 
@@ -202,13 +203,15 @@ int32_t CResourceDataPackBuilder::AddPhysicalResource(int32_t logical, uint32_t 
             part.m_Data = static_cast<uint8_t*>(std::malloc(size != 0 ? size : 1));
             if (part.m_Data == nullptr) {
                 LOG_LINE(Log::ELevel::FATL, "EXIT",
-                         "CResourceDataPackBuilder::AddPhysicalResource Cannot allocate %i bytes of memory!", int(size));
+                         "CResourceDataPackBuilder::AddPhysicalResource Cannot allocate %i bytes of memory!",
+                         int(size));
                 return -1; // only reached when the fatal line is filtered away
             }
             std::memcpy(part.m_Data, data, size);
             part.m_DataFlags = SRDPBuilderPart::OWNED;
         }
-    } else {
+    }
+    else {
         part.m_Data = static_cast<uint8_t*>(data);
         if ((mode & FRDPData::BORROW) == 0)
             part.m_DataFlags = SRDPBuilderPart::OWNED;

@@ -197,8 +197,8 @@ uint32_t CResourceDataPackBuilder::GetTypeData(uint32_t typeId, fs::ifile* file,
         return 0;
     *block = nullptr;
     const RDPResourceTypeHeader* type = FindType(typeId);
-    if (type == nullptr || (type->Storage() != ERDPStorage::UNCOMPRESSED_TYPE &&
-                            type->Storage() != ERDPStorage::COMPRESSED_TYPE))
+    if (type == nullptr ||
+        (type->Storage() != ERDPStorage::UNCOMPRESSED_TYPE && type->Storage() != ERDPStorage::COMPRESSED_TYPE))
         return 0;
     uint8_t* data = static_cast<uint8_t*>(std::malloc(type->m_DataSize != 0 ? type->m_DataSize : 1));
     if (data == nullptr)
@@ -281,7 +281,8 @@ bool AreRpackResourcesEqual(CResourceDataPackBuilder* builderA, SRDPBuilderResou
             return Differ(text, "<size changed: %s -> %s (of %s)>", la, lb, nameA);
         }
         if (pa->m_Data == nullptr || pb->m_Data == nullptr)
-            return Differ(text, "<data not loaded (%p, %p)>", static_cast<void*>(pa->m_Data), static_cast<void*>(pb->m_Data));
+            return Differ(text, "<data not loaded (%p, %p)>", static_cast<void*>(pa->m_Data),
+                          static_cast<void*>(pb->m_Data));
         if (std::memcmp(pa->m_Data, pb->m_Data, pa->m_DataLength) != 0)
             return Differ(text, "<content changed in %s>", nameA);
     }

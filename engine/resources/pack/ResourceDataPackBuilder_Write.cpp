@@ -163,7 +163,10 @@ void CResourceDataPackBuilder::BuildTables(SLayout& layout)
         uint32_t m_Type;
         uint32_t m_Length;
         uint64_t m_Hash;
-        bool operator==(const SKey& o) const { return m_Type == o.m_Type && m_Length == o.m_Length && m_Hash == o.m_Hash; }
+        bool operator==(const SKey& o) const
+        {
+            return m_Type == o.m_Type && m_Length == o.m_Length && m_Hash == o.m_Hash;
+        }
     };
     struct SKeyHash {
         size_t operator()(const SKey& k) const { return size_t(k.m_Hash ^ (uint64_t(k.m_Type) << 32) ^ k.m_Length); }
@@ -188,7 +191,8 @@ void CResourceDataPackBuilder::BuildTables(SLayout& layout)
                     break;
                 }
             const uint32_t index = uint32_t(layout.m_Parts.size());
-            RDPResourceTypeHeader* type = h.m_TypeIndex != RDPResourceEntryHeader::NO_TYPE ? &m_Types[h.m_TypeIndex] : nullptr;
+            RDPResourceTypeHeader* type =
+                h.m_TypeIndex != RDPResourceEntryHeader::NO_TYPE ? &m_Types[h.m_TypeIndex] : nullptr;
             bool shared = false;
             if (type != nullptr && type->IsNonDup() && !type->IsPerPart() && p.m_Data != nullptr && !IsPlaceholder(p)) {
                 uint64_t hash = 1469598103934665603ull;
@@ -271,7 +275,8 @@ int32_t CResourceDataPackBuilder::CompressParts(uint32_t typeIndex, SLayout& lay
     Progress(5, threads);
     if (threads == 1 || work.size() <= 1) {
         worker();
-    } else {
+    }
+    else {
         std::vector<std::thread> pool;
         for (uint32_t t = 0; t < threads && t < work.size(); ++t)
             pool.emplace_back(worker);
@@ -282,7 +287,8 @@ int32_t CResourceDataPackBuilder::CompressParts(uint32_t typeIndex, SLayout& lay
         RP_ERRR("CResourceDataPackBuilder::Write: compression of type %s failed\n", GetResourceTypeName(type.TypeId()));
         return EResPackErrorCode::E_MEMORY;
     }
-    if (!IncDataByteSize(type.m_DataSize, dataSize.load()) || !IncDataByteSize(type.m_CompressedSize, compressedSize.load()))
+    if (!IncDataByteSize(type.m_DataSize, dataSize.load()) ||
+        !IncDataByteSize(type.m_CompressedSize, compressedSize.load()))
         return EResPackErrorCode::E_FORMAT;
     return 0;
 }
@@ -295,7 +301,9 @@ int32_t CResourceDataPackBuilder::WriteData(fs::ifile& file, uint64_t start, SLa
     if (!file.seek(int64_t(start), EFSSeek::BEGIN))
         return EResPackErrorCode::E_FORMAT;
     uint64_t pos = start;
-    auto progressOf = [&](uint32_t part) { Progress(1, (uintptr_t(layout.m_PartOwner[part]) + 1) * 100 / resourceCount); };
+    auto progressOf = [&](uint32_t part) {
+        Progress(1, (uintptr_t(layout.m_PartOwner[part]) + 1) * 100 / resourceCount);
+    };
     auto pad = [&](uint64_t unit) {
         const uint64_t n = RoundUp(pos, unit) - pos;
         if (!CZeroWriter::Write(file, n))
@@ -324,7 +332,8 @@ int32_t CResourceDataPackBuilder::WriteData(fs::ifile& file, uint64_t start, SLa
             continue;
         }
         if (mode > ERDPStorage::COMPRESSED_PART) {
-            RP_ERRR("CResourceDataPackBuilder::Write: type %s has storage mode %u\n", GetResourceTypeName(type.TypeId()), mode);
+            RP_ERRR("CResourceDataPackBuilder::Write: type %s has storage mode %u\n",
+                    GetResourceTypeName(type.TypeId()), mode);
             return EResPackErrorCode::E_MEMORY;
         }
         if (mode == ERDPStorage::UNCOMPRESSED_PART) {
@@ -356,7 +365,8 @@ int32_t CResourceDataPackBuilder::WriteData(fs::ifile& file, uint64_t start, SLa
                 if (!IncDataByteSize(type.m_DataSize, rounded - type.m_DataSize))
                     return EResPackErrorCode::E_FORMAT;
             }
-        } else if (mode == ERDPStorage::COMPRESSED_TYPE) {
+        }
+        else if (mode == ERDPStorage::COMPRESSED_TYPE) {
             uint64_t length = 0;
             for (SRDPBuilderPart* p : layout.m_Parts)
                 if (p->m_Header.m_TypeIndex == ti && StoresBytes(*p))
@@ -383,7 +393,8 @@ int32_t CResourceDataPackBuilder::WriteData(fs::ifile& file, uint64_t start, SLa
             uint64_t capacity = CompressBound(method, length);
             capacity = capacity > 10000 ? capacity : 10000;
             uint8_t* out = capacity <= 0xFFFFFFFFull ? static_cast<uint8_t*>(std::malloc(capacity)) : nullptr;
-            ICompressor* c = out != nullptr ? CreateCompressor(method, (m_Flags & FRDPBuilder::ZLIB_FAST) ? 1u : 2u) : nullptr;
+            ICompressor* c =
+                out != nullptr ? CreateCompressor(method, (m_Flags & FRDPBuilder::ZLIB_FAST) ? 1u : 2u) : nullptr;
             uint32_t produced = 0;
             const bool ok = c != nullptr && c->Compress(block, uint32_t(length), out, uint32_t(capacity), produced);
             if (c != nullptr) {
@@ -393,7 +404,8 @@ int32_t CResourceDataPackBuilder::WriteData(fs::ifile& file, uint64_t start, SLa
             std::free(block);
             if (!ok) {
                 std::free(out);
-                RP_ERRR("CResourceDataPackBuilder::Write: compression of type %s failed\n", GetResourceTypeName(type.TypeId()));
+                RP_ERRR("CResourceDataPackBuilder::Write: compression of type %s failed\n",
+                        GetResourceTypeName(type.TypeId()));
                 return EResPackErrorCode::E_MEMORY;
             }
             type.m_CompressedSize = produced;
@@ -402,7 +414,8 @@ int32_t CResourceDataPackBuilder::WriteData(fs::ifile& file, uint64_t start, SLa
             if (!written)
                 return EResPackErrorCode::E_FORMAT;
             pos += produced;
-        } else {
+        }
+        else {
             const int32_t rc = CompressParts(ti, layout);
             if (rc != 0)
                 return rc;
@@ -486,7 +499,8 @@ int32_t CResourceDataPackBuilder::WriteTables(fs::ifile& file, SLayout& layout)
         for (int i = 0; i < 8; ++i)
             fields[i] = Swap32(fields[i]);
     }
-    bool ok = WriteAll(file, &h, sizeof(h)) && WriteAll(file, m_Types.data(), m_Types.size() * sizeof(RDPResourceTypeHeader));
+    bool ok =
+        WriteAll(file, &h, sizeof(h)) && WriteAll(file, m_Types.data(), m_Types.size() * sizeof(RDPResourceTypeHeader));
     for (size_t i = 0; ok && i < layout.m_Parts.size(); ++i)
         ok = WriteAll(file, &layout.m_Parts[i]->m_Header, sizeof(RDPResourceEntryHeader));
     for (size_t i = 0; ok && i < m_Resources.size(); ++i) {

@@ -5,7 +5,10 @@
 
 #include "enginecore/resources/ResourceDataPack.h"
 
-CResourceDataPackDll* CResourceDataPackDll::CreateResourceDataPackDll() { return new (std::nothrow) CResourceDataPackDll(); }
+CResourceDataPackDll* CResourceDataPackDll::CreateResourceDataPackDll()
+{
+    return new (std::nothrow) CResourceDataPackDll();
+}
 
 CResourceDataPackDll::~CResourceDataPackDll() { delete m_Pack; }
 
@@ -20,7 +23,10 @@ bool CResourceDataPackDll::LoadData() { return m_Pack != nullptr && m_Pack->Load
 
 void CResourceDataPackDll::Release() { delete this; }
 
-int32_t CResourceDataPackDll::GetLogicalResourceCount() { return m_Pack != nullptr ? int32_t(m_Pack->m_Logical.size()) : 0; }
+int32_t CResourceDataPackDll::GetLogicalResourceCount()
+{
+    return m_Pack != nullptr ? int32_t(m_Pack->m_Logical.size()) : 0;
+}
 
 const RDPLogicalResource* CResourceDataPackDll::LogicalResourceAt(int32_t index)
 {

@@ -54,7 +54,8 @@ struct SStreamBuffers {
 
 } // namespace
 
-bool CResourceDataPack::SubmitRead(SFsFile* file, void* buffer, uint64_t offset, uint32_t size, SFsAsyncRequest* request)
+bool CResourceDataPack::SubmitRead(SFsFile* file, void* buffer, uint64_t offset, uint32_t size,
+                                   SFsAsyncRequest* request)
 {
     if (file == nullptr || !file->ReadAt(buffer, offset, size, request, m_IoPriority)) {
         RP_ERRR("Failed to read from file using overlapped I/O: syserr = %d, offset = %08X, size = %d bytes\n", errno,
@@ -119,9 +120,8 @@ int32_t CResourceDataPack::CollectTypeLoadTasks(uint32_t typeIndex, std::vector<
         return 0;
     void* block = nullptr;
     if (total <= 0xFFFFFFFFu)
-        block = GetResourcePackRuntime().AllocateResourceMemory(type.m_Header.TypeId(), total,
-                                                                rpack::Max(type.m_Header.Alignment(), Alignment()), "",
-                                                                MemoryFlag());
+        block = GetResourcePackRuntime().AllocateResourceMemory(
+            type.m_Header.TypeId(), total, rpack::Max(type.m_Header.Alignment(), Alignment()), "", MemoryFlag());
     if (block == nullptr) {
         RP_WARN("Cannot allocate %llu bytes for type %s\n", (unsigned long long)total,
                 GetResourceTypeName(type.m_Header.TypeId()));
@@ -443,12 +443,14 @@ int32_t CResourceDataPack::LoadResourcePart(SPart* part, void* destination, uint
     // the word takes a new address, or it would be lost.
     if (destination == nullptr) {
         ReleasePartMemory(*part, t.m_TypeId);
-        destination = GetResourcePackRuntime().AllocateResourceMemory(t.m_TypeId, t.m_ByteCount, t.m_Alignment, "", false);
+        destination =
+            GetResourcePackRuntime().AllocateResourceMemory(t.m_TypeId, t.m_ByteCount, t.m_Alignment, "", false);
         if (destination == nullptr)
             return EResPackErrorCode::E_MEMORY;
         part->m_Memory = uint64_t(uintptr_t(destination)) | 1;
-    } else if (t.m_Mode == ERDPStorage::UNCOMPRESSED_PART ||
-               (t.m_Mode == ERDPStorage::COMPRESSED_PART && part->m_Memory == 0)) {
+    }
+    else if (t.m_Mode == ERDPStorage::UNCOMPRESSED_PART ||
+             (t.m_Mode == ERDPStorage::COMPRESSED_PART && part->m_Memory == 0)) {
         ReleasePartMemory(*part, t.m_TypeId);
         part->m_Memory = uint64_t(uintptr_t(destination));
     }

@@ -101,7 +101,8 @@ int32_t CResourceDataPack::ApplyPatchHeaders(const char* path)
                 sums[ti] += RoundUp(part.m_Header.m_Size, m_Types[ti].m_Header.Alignment());
             if (replaced[li]) {
                 part.m_Header = RDPResourceEntryHeader{0xFF, 0xFF, 0xFFFF, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
-            } else {
+            }
+            else {
                 part.m_Header.m_LogicalIndex = uint16_t(kept.size());
             }
         }
@@ -177,9 +178,10 @@ int32_t CResourceDataPack::ApplyPatchHeaders(const char* path)
         for (uint32_t p = first; p < first + pl.PartCount(); ++p)
             count += partMap[p] != NOT_KEPT ? 1 : 0;
         RDPLogicalResource l;
-        l.m_Word = (pl.m_Word & 0xFF000000u) | (pl.m_Word & (RDPLogicalResource::COMPILER | RDPLogicalResource::HIDDEN |
-                                                                    RDPLogicalResource::TEXTURE)) |
-                   ((count - 1) << 18) | RDPLogicalResource::FROM_PATCH | partMap[first];
+        l.m_Word =
+            (pl.m_Word & 0xFF000000u) |
+            (pl.m_Word & (RDPLogicalResource::COMPILER | RDPLogicalResource::HIDDEN | RDPLogicalResource::TEXTURE)) |
+            ((count - 1) << 18) | RDPLogicalResource::FROM_PATCH | partMap[first];
         l.m_NameIndex = uint16_t(pl.m_NameIndex + baseNameCount);
         kept.push_back(l);
     }

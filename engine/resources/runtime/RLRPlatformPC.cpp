@@ -61,7 +61,15 @@ void DestroyResourceLoadingRuntime(CResourceLoadingRuntime* runtime)
 bool CRLRPlatformPC::IsFreedAfterRegistration(uint32_t type)
 {
     switch (type) {
-    case 17: case 32: case 33: case 34: case 50: case 67: case 240: case 241: case 249: return true;
+    case 17:
+    case 32:
+    case 33:
+    case 34:
+    case 50:
+    case 67:
+    case 240:
+    case 241:
+    case 249: return true;
     default: return false;
     }
 }
@@ -137,10 +145,12 @@ bool CRLRPlatformPC::OnBeforeLoad(CResourceDataPack* pack, uint32_t)
                 continue;
             const std::string name = std::string(ResourceName(pack, &l)) + ".msh";
             if (MeshMgr::Get().Find(name.c_str()) != nullptr) {
-                RLR_WARN(".. mesh '%s' is already registered and as such will not be loaded.\n", ResourceName(pack, &l));
+                RLR_WARN(".. mesh '%s' is already registered and as such will not be loaded.\n",
+                         ResourceName(pack, &l));
                 l.m_Word |= RDPLogicalResource::HIDDEN;
                 MarkAllPartsOnDemand(pack, &l, true);
-            } else if (nullRenderer) {
+            }
+            else if (nullRenderer) {
                 pack->MarkPartsOnDemand(&l, 240);
                 pack->MarkPartsOnDemand(&l, 241);
             }
@@ -371,8 +381,8 @@ CCompactMesh* CRLRPlatformPC::RegisterMeshResourceEx(CResourceDataPack* pack, co
     }
     const std::string meshName = std::string(name) + ".msh";
     // A mesh without root objects still registers: its root is the mesh data.
-    CCompactMesh* m = CCompactMesh::Create(meshName.c_str(), root != nullptr ? root : mesh.m_Data, skin,
-                                           req[2].m_Data, vb, vbOffset, vbSize, ib, ibOffset, ibSize, pack);
+    CCompactMesh* m = CCompactMesh::Create(meshName.c_str(), root != nullptr ? root : mesh.m_Data, skin, req[2].m_Data,
+                                           vb, vbOffset, vbSize, ib, ibOffset, ibSize, pack);
     if (m == nullptr) {
         ReleasePackBuffer(pack, vb, false, vbSize);
         ReleasePackBuffer(pack, ib, true, ibSize);
@@ -462,9 +472,11 @@ void CRLRPlatformPC::RegisterAnimationScrResource(CResourceDataPack* pack, const
         const uint32_t type = ti >= 0 ? pack->m_Types[ti].m_Header.TypeId() : 0xFFFFFFFFu;
         if (type == 66) {
             script = pack->GetResourceMemoryPtr(&part, &scriptSize);
-        } else if (type == 67) {
+        }
+        else if (type == 67) {
             fixups = pack->GetResourceMemoryPtr(&part, &fixupsSize);
-        } else {
+        }
+        else {
             RLR_WARN("Incorrect type '%d' for animation script resource!\n", int(type));
         }
     }
@@ -498,14 +510,16 @@ void CRLRPlatformPC::RegisterFxResource(CResourceDataPack* pack, const RDPLogica
     while (p < end && *p != '\0') {
         const char* nameEnd = static_cast<const char*>(std::memchr(p, 0, size_t(end - p)));
         if (nameEnd == nullptr || nameEnd + 2 > end) {
-            RLR_WARN("fx resource '%s' is damaged at byte %u\n", name, unsigned(p - static_cast<const char*>(req.m_Data)));
+            RLR_WARN("fx resource '%s' is damaged at byte %u\n", name,
+                     unsigned(p - static_cast<const char*>(req.m_Data)));
             return;
         }
         const int32_t kind = static_cast<signed char>(nameEnd[1]);
         const char* text = nameEnd + 2;
         const char* textEnd = static_cast<const char*>(std::memchr(text, 0, size_t(end - text)));
         if (textEnd == nullptr) {
-            RLR_WARN("fx resource '%s' is damaged at byte %u\n", name, unsigned(p - static_cast<const char*>(req.m_Data)));
+            RLR_WARN("fx resource '%s' is damaged at byte %u\n", name,
+                     unsigned(p - static_cast<const char*>(req.m_Data)));
             return;
         }
         if (fx != nullptr)

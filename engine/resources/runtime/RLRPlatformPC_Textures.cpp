@@ -96,14 +96,15 @@ void CRLRPlatformPC::RegisterTextureResource(CResourceDataPack* pack, const RDPL
                 // Memory the pack allocated for a single-part read.
                 FreeResourceMemoryOf(33, reinterpret_cast<void*>(uintptr_t(p->m_Memory & ~uint64_t(1))), 0);
                 p->m_Memory = 0;
-            } else {
+            }
+            else {
                 FreePartMemory(pack, *p);
             }
         }
     };
     uint32_t headerSize = 0;
-    uint8_t* h = headerPart != nullptr ? static_cast<uint8_t*>(pack->GetResourceMemoryPtr(headerPart, &headerSize))
-                                       : nullptr;
+    uint8_t* h =
+        headerPart != nullptr ? static_cast<uint8_t*>(pack->GetResourceMemoryPtr(headerPart, &headerSize)) : nullptr;
     if (h == nullptr || headerSize < HEADER_SIZE) {
         RLR_WARN("texture '%s' has no usable header (%u bytes)\n", name.c_str(), headerSize);
         freeBitmaps();
@@ -170,7 +171,8 @@ void CRLRPlatformPC::RegisterTextureResource(CResourceDataPack* pack, const RDPL
             levels[i] = {data + at, uint32_t(ls.m_Pitch), uint32_t(ls.m_Slice)};
             at += bytes;
         }
-    } else if (b != nullptr) {
+    }
+    else if (b != nullptr) {
         const uint32_t first = std::max(n, s);
         if (first >= mips) {
             RLR_WARN("texture '%s' is skipped: no level left after %u skipped\n", name.c_str(), first);
@@ -219,12 +221,15 @@ void CRLRPlatformPC::RegisterTextureResource(CResourceDataPack* pack, const RDPL
             }
             levels[i] = {data + (offset - base), uint32_t(ls.m_Pitch), uint32_t(ls.m_Slice)};
         }
-    } else {
+    }
+    else {
         return;
     }
-    const ETextureKind::TYPE kind = faces == 6 ? ETextureKind::CUBE : depth > 1 ? ETextureKind::VOLUME
-                                                                                : ETextureKind::PLAIN;
-    CTexture* texture = CTextureManager::Get().RegisterTexture(name.c_str(), w, hh, d, levelCount, format, kind, levels);
+    const ETextureKind::TYPE kind = faces == 6  ? ETextureKind::CUBE
+                                    : depth > 1 ? ETextureKind::VOLUME
+                                                : ETextureKind::PLAIN;
+    CTexture* texture =
+        CTextureManager::Get().RegisterTexture(name.c_str(), w, hh, d, levelCount, format, kind, levels);
     if (texture != nullptr) {
         h[22] = uint8_t((h[22] & ~1u) | (compressed ? 1u : 0u));
         const uint16_t skipWord = uint16_t((s & 0x7FFF) | (extra ? 0x8000u : 0u));

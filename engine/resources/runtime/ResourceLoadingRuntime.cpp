@@ -14,10 +14,7 @@ namespace {
 CResourceLoadingRuntime* g_Runtime = nullptr;
 
 // A mounted name or a native file (tools load packs before any mount).
-bool PackFileExists(const char* path)
-{
-    return fs::native_does_file_exist(path) || fs::does_file_exist(path);
-}
+bool PackFileExists(const char* path) { return fs::native_does_file_exist(path) || fs::does_file_exist(path); }
 
 bool PackHasOnDemandPartType(const CResourceDataPack& pack)
 {
@@ -39,10 +36,7 @@ bool CResourceLoadingRuntime::SCompareName::operator()(const std::string& a, con
 
 CResourceLoadingRuntime* CResourceLoadingRuntime::Get() { return g_Runtime; }
 
-CResourceLoadingRuntime::CResourceLoadingRuntime()
-{
-    g_Runtime = this;
-}
+CResourceLoadingRuntime::CResourceLoadingRuntime() { g_Runtime = this; }
 
 CResourceLoadingRuntime::~CResourceLoadingRuntime()
 {
@@ -199,7 +193,8 @@ void CResourceLoadingRuntime::RemovePackRecord(SPackRecord* record, CResourceDat
         if (m_OnDemandSources[i] == pack) {
             m_OnDemandSources[i] = m_OnDemandSources.back();
             m_OnDemandSources.pop_back();
-        } else {
+        }
+        else {
             ++i;
         }
     }

@@ -44,7 +44,8 @@ constexpr const char* kThreadName = "CResourceLoadingRuntime::OnDemandThread";
 
 const char* StateName(int32_t s)
 {
-    static const char* const kNames[] = {"AddedToLoad", "AddedToUnload", "Scheduled", "Loaded", "Registered", "Removed"};
+    static const char* const kNames[] = {"AddedToLoad", "AddedToUnload", "Scheduled",
+                                         "Loaded",      "Registered",    "Removed"};
     return s >= 0 && s <= 5 ? kNames[s] : "?";
 }
 
@@ -82,7 +83,8 @@ OnDemandHandle CResourceLoadingRuntime::OnDemandSchedule(CResourceDataPack* pack
     const RDPLogicalResource* entry = nullptr;
     if (pack != nullptr) {
         entry = pack->FindLogicalResource(type, name);
-    } else {
+    }
+    else {
         std::lock_guard<std::recursive_mutex> lock(m_RegistryLock);
         for (CResourceDataPack* p : m_OnDemandSources) {
             entry = p->FindLogicalResource(type, name);
@@ -111,7 +113,8 @@ OnDemandHandle CResourceLoadingRuntime::OnDemandSchedule(CResourceDataPack* pack
         if (!m_FreeSlots.empty()) {
             slot = m_FreeSlots.back();
             m_FreeSlots.pop_back();
-        } else {
+        }
+        else {
             slot = uint32_t(m_Slots.size());
             m_Slots.emplace_back();
         }
@@ -240,7 +243,8 @@ void CResourceLoadingRuntime::OnDemandPass()
             if ((*it)->m_State.load() == EOnDemandState::Loaded) {
                 loaded.push_back(*it);
                 it = m_InFlight.erase(it);
-            } else {
+            }
+            else {
                 ++it;
             }
         }
@@ -366,7 +370,8 @@ void CResourceLoadingRuntime::UnloadEntry(const std::shared_ptr<SOnDemandResourc
     if (e->m_Result != nullptr) {
         UnregisterMesh(e->m_Pack, e->m_Result, true);
         e->m_Result = nullptr;
-    } else if (e->m_TextureRegistered) {
+    }
+    else if (e->m_TextureRegistered) {
         UnregisterTexturesResource(e->m_Pack, e->m_Entry);
         e->m_TextureRegistered = false;
     }
@@ -430,7 +435,8 @@ void CResourceLoadingRuntime::OnDemandEvictAllFromPack(CResourceDataPack* pack)
                 if (pack == nullptr || (*it)->m_Pack == pack) {
                     taken.push_back(*it);
                     it = lists[i]->erase(it);
-                } else {
+                }
+                else {
                     ++it;
                 }
             }
@@ -462,4 +468,3 @@ void CResourceLoadingRuntime::StartThreads()
     m_StreamThread.run_thread(&StreamThreadMain, 64 * 1024, this);
     m_OnDemandThread.run_thread(&OnDemandThreadMain, 64 * 1024, this);
 }
-

@@ -43,8 +43,8 @@ bool FromPatch(const CResourceDataPack::SPart* part)
 } // namespace
 
 bool CResourceLoadingRuntime::StreamResource(StreamOp* op, CResourceDataPack* pack, CResourceDataPack::SPart* part,
-                                             void* destination, StreamCallback callback, void* user,
-                                             int32_t priority, uint32_t offset, uint32_t count)
+                                             void* destination, StreamCallback callback, void* user, int32_t priority,
+                                             uint32_t offset, uint32_t count)
 {
     if (op == nullptr)
         return false;
@@ -175,7 +175,8 @@ void CResourceLoadingRuntime::StreamThread()
             const int32_t before = r->m_Op->m_State.exchange(StreamOp::DONE);
             if (before == StreamOp::READING && r->m_Callback != nullptr)
                 r->m_Callback(r->m_User, ok ? StreamStatus::SUCCEEDED : StreamStatus::FAILED, bytes);
-        } else {
+        }
+        else {
             r->m_Op->m_State.store(StreamOp::IDLE);
         }
         StreamOp* op = r->m_Op;

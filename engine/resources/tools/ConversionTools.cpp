@@ -21,54 +21,175 @@ IConversionTools::~IConversionTools() = default;
 
 namespace {
 
-const char* const kCommon[] = {"!keyf(f,f)",   "!keyv(f,f,f,f)",  "!keyv4(f,f,f,f,f)", "!randf(f,f,f)",
-                               "!randv(f,f,f,f,f,f,f)", "!randv4(f,f,f,f,f,f,f,f,f)", "!rand(i,f,f)", "!in(s)",
-                               "!out(s)",      "!length(f)",      "!mode(s)",          "!fps(f)"};
+const char* const kCommon[] = {"!keyf(f,f)",
+                               "!keyv(f,f,f,f)",
+                               "!keyv4(f,f,f,f,f)",
+                               "!randf(f,f,f)",
+                               "!randv(f,f,f,f,f,f,f)",
+                               "!randv4(f,f,f,f,f,f,f,f,f)",
+                               "!rand(i,f,f)",
+                               "!in(s)",
+                               "!out(s)",
+                               "!length(f)",
+                               "!mode(s)",
+                               "!fps(f)"};
 
-const char* const kType0[] = {"!StandardDef()", "!LifeTime()", "!LocalPivot()", "!LocalPosition()", "!LocalRotation()",
-    "!LocalScale()", "!WorldPivot()", "!WorldPosition()", "!WorldRotation()", "!WorldScale()", "!CameraPivot()",
-    "!CameraPosition()", "!CameraRotation()", "!CameraScale()", "!Color()", "!Material(s)", "!AngleAlpha(f,f)",
-    "!DistanceAlpha(f,f)", "!VisTrace()", "!Orientation(s)", "!TexMultiRect(i,i,i)", "!TexPlayMode(s,f)",
-    "!MinScreenSize(f)", "!MaxScreenSize(f)", "!MinScreenSizeThreshold(f,s)", "!TextFont(s)", "!TextPos(s,s)",
-    "!QualityLevel(i)", "!Meter()"};
-const char* const kType1[] = {"!ParticleDef()", "!Material(s,s)", "!LifeTime()", "!Size()", "!Color()", "!GravityMul()",
-    "!Drag()", "!WindInfluence()", "!Position()", "!Rotation()", "!AspectRatio()", "!ParticleEmiter(s,s)",
-    "!Standard(s)", "!Sequence(s)", "!Light(s)", "!Sound(s)", "!SpawnDelay()", "!Trail()", "!Align(s)",
-    "!InitialPositionAtTexcoord1()", "!ParticleRotationAtTexcoord1()", "!DataAtTexcoord1(s)", "!TexMultiRect(i,i,i)",
-    "!TexPlayMode(s,f)", "!TexStartMode(s)", "!SpawnAlignWithVelocity()", "!Probability(f)", "!AlignEndToOrigin()",
-    "!Ps3ColorCorrection()", "!Meter()"};
-const char* const kType2[] = {"!TraceDef()", "!LifeTime()", "!MaxNumTraces(i)", "!MaxCoveredTris(i)", "!Rotation()",
-    "!Size()", "!Color()", "!AlphaTest()", "!Material(s)", "!DistanceAlpha(f,f)", "!TexMultiRect(i,i,i,i)",
-    "!TexPlayMode(s,f)", "!QualityLevel(i)", "!Meter()"};
-const char* const kType3[] = {"!FlareDef()", "!LifeTime()", "!FlareSize()", "!FlareColor()", "!FlareMaterial(s)",
-    "!GlowSize()", "!GlowColor()", "!GlowMaterial(s)", "!LensSize()", "!LensColor()", "!LensMaterial(s)",
-    "!AngleAlpha(f,f)", "!DistanceAlpha(f,f)", "!Fade(f,f)", "!VisTrace()", "!FlareTexMultiRect(i,i,i)",
-    "!GlowTexMultiRect(i,i,i)", "!LensTexMultiRect(i,i,i)", "!FlareTexPlayMode(s,f)", "!GlowTexPlayMode(s,f)",
-    "!QualityLevel(i)", "!Meter()"};
-const char* const kType4[] = {"!SequenceDef()", "!LifeTime()", "!Position()", "!Direction()", "!Rotation()", "!Scale()",
-    "!Color()", "!Repeat(i)", "!Delay(f)", "!Spawn()", "!ParticleEmiter(s,s)", "!Standard(s)", "!Sequence(s)",
-    "!Light(s)", "!Sound(s)", "!CameraShake(s)", "!VarList(s)", "!TimeScale()", "!Probability(f)", "!KeepSpawns()",
-    "!TurnOffDistance()", "!Meter()", "!Priority(i)"};
-const char* const kType5[] = {"!FloatingTextDef()", "!LifeTime()", "!TextScale()", "!Color()", "!Material(s)",
-    "!WorldSize(f,f,f)", "!WorldSizeKeep(s)", "!TextFont(s)", "!TextPos(s,s)", "!TextOutline()", "!TextMultiline()",
-    "!TextJustify()", "!TextFieldSize(f,f)", "!DistanceAlpha(f,f)", "!VisTrace()", "!Orientation(s)",
-    "!MinScreenSize(f)", "!MaxScreenSize(f)", "!QualityLevel(i)", "!Meter()"};
-const char* const kType6[] = {"!SoundDef(s)", "!LifeTime()", "!Position()", "!Type(s)", "!Volume()", "!FadeIn(f)",
-    "!FadeOut(f)", "!DieWithSound()", "!Loop()", "!Range(f)", "!Meter()"};
-const char* const kType7[] = {"!LightDef()", "!LifeTime()", "!Position()", "!Direction()", "!Scale()", "!Colour()",
-    "!Intensity()", "!Type(s)", "!ProjectorTexture(s)", "!TurnOffDistance()", "!Meter()"};
-const char* const kType8[] = {"!EmiterDef()", "!StartVelocity()", "!StartVelocityRand()", "!FromEmiterVelocity()",
-    "!ParticleRate()", "!NumParticles()", "!ParticleDensity()", "!Position()", "!Direction()", "!Span()", "!Radius()",
-    "!GenType(s)", "!GenArea(s)", "!LifeTime()", "!ParticleEmiter(s,s)", "!Standard(s)", "!Sequence(s)", "!Light(s)",
-    "!Sound(s)", "!Trace(s)", "!CollisionAction(s)", "!Space(s)", "!Probability(f)", "!QualityLevel(i)",
-    "!AlphaFadeIn(s,f,f)", "!AlphaFadeOut(s,f,f)", "!TurnOffDistance()", "!Meter()"};
-const char* const kType9[] = {"!BlurTrailDef()", "!Color()", "!Duration()", "!Material(s)", "!NumSegments(i)",
-    "!UpdateFrequency(f)", "!Meter()"};
+const char* const kType0[] = {"!StandardDef()",
+                              "!LifeTime()",
+                              "!LocalPivot()",
+                              "!LocalPosition()",
+                              "!LocalRotation()",
+                              "!LocalScale()",
+                              "!WorldPivot()",
+                              "!WorldPosition()",
+                              "!WorldRotation()",
+                              "!WorldScale()",
+                              "!CameraPivot()",
+                              "!CameraPosition()",
+                              "!CameraRotation()",
+                              "!CameraScale()",
+                              "!Color()",
+                              "!Material(s)",
+                              "!AngleAlpha(f,f)",
+                              "!DistanceAlpha(f,f)",
+                              "!VisTrace()",
+                              "!Orientation(s)",
+                              "!TexMultiRect(i,i,i)",
+                              "!TexPlayMode(s,f)",
+                              "!MinScreenSize(f)",
+                              "!MaxScreenSize(f)",
+                              "!MinScreenSizeThreshold(f,s)",
+                              "!TextFont(s)",
+                              "!TextPos(s,s)",
+                              "!QualityLevel(i)",
+                              "!Meter()"};
+const char* const kType1[] = {"!ParticleDef()",
+                              "!Material(s,s)",
+                              "!LifeTime()",
+                              "!Size()",
+                              "!Color()",
+                              "!GravityMul()",
+                              "!Drag()",
+                              "!WindInfluence()",
+                              "!Position()",
+                              "!Rotation()",
+                              "!AspectRatio()",
+                              "!ParticleEmiter(s,s)",
+                              "!Standard(s)",
+                              "!Sequence(s)",
+                              "!Light(s)",
+                              "!Sound(s)",
+                              "!SpawnDelay()",
+                              "!Trail()",
+                              "!Align(s)",
+                              "!InitialPositionAtTexcoord1()",
+                              "!ParticleRotationAtTexcoord1()",
+                              "!DataAtTexcoord1(s)",
+                              "!TexMultiRect(i,i,i)",
+                              "!TexPlayMode(s,f)",
+                              "!TexStartMode(s)",
+                              "!SpawnAlignWithVelocity()",
+                              "!Probability(f)",
+                              "!AlignEndToOrigin()",
+                              "!Ps3ColorCorrection()",
+                              "!Meter()"};
+const char* const kType2[] = {"!TraceDef()",
+                              "!LifeTime()",
+                              "!MaxNumTraces(i)",
+                              "!MaxCoveredTris(i)",
+                              "!Rotation()",
+                              "!Size()",
+                              "!Color()",
+                              "!AlphaTest()",
+                              "!Material(s)",
+                              "!DistanceAlpha(f,f)",
+                              "!TexMultiRect(i,i,i,i)",
+                              "!TexPlayMode(s,f)",
+                              "!QualityLevel(i)",
+                              "!Meter()"};
+const char* const kType3[] = {"!FlareDef()",
+                              "!LifeTime()",
+                              "!FlareSize()",
+                              "!FlareColor()",
+                              "!FlareMaterial(s)",
+                              "!GlowSize()",
+                              "!GlowColor()",
+                              "!GlowMaterial(s)",
+                              "!LensSize()",
+                              "!LensColor()",
+                              "!LensMaterial(s)",
+                              "!AngleAlpha(f,f)",
+                              "!DistanceAlpha(f,f)",
+                              "!Fade(f,f)",
+                              "!VisTrace()",
+                              "!FlareTexMultiRect(i,i,i)",
+                              "!GlowTexMultiRect(i,i,i)",
+                              "!LensTexMultiRect(i,i,i)",
+                              "!FlareTexPlayMode(s,f)",
+                              "!GlowTexPlayMode(s,f)",
+                              "!QualityLevel(i)",
+                              "!Meter()"};
+const char* const kType4[] = {
+    "!SequenceDef()",  "!LifeTime()",   "!Position()",        "!Direction()",    "!Rotation()",          "!Scale()",
+    "!Color()",        "!Repeat(i)",    "!Delay(f)",          "!Spawn()",        "!ParticleEmiter(s,s)", "!Standard(s)",
+    "!Sequence(s)",    "!Light(s)",     "!Sound(s)",          "!CameraShake(s)", "!VarList(s)",          "!TimeScale()",
+    "!Probability(f)", "!KeepSpawns()", "!TurnOffDistance()", "!Meter()",        "!Priority(i)"};
+const char* const kType5[] = {"!FloatingTextDef()",  "!LifeTime()",         "!TextScale()",      "!Color()",
+                              "!Material(s)",        "!WorldSize(f,f,f)",   "!WorldSizeKeep(s)", "!TextFont(s)",
+                              "!TextPos(s,s)",       "!TextOutline()",      "!TextMultiline()",  "!TextJustify()",
+                              "!TextFieldSize(f,f)", "!DistanceAlpha(f,f)", "!VisTrace()",       "!Orientation(s)",
+                              "!MinScreenSize(f)",   "!MaxScreenSize(f)",   "!QualityLevel(i)",  "!Meter()"};
+const char* const kType6[] = {"!SoundDef(s)", "!LifeTime()",     "!Position()", "!Type(s)",  "!Volume()", "!FadeIn(f)",
+                              "!FadeOut(f)",  "!DieWithSound()", "!Loop()",     "!Range(f)", "!Meter()"};
+const char* const kType7[] = {
+    "!LightDef()",  "!LifeTime()", "!Position()",          "!Direction()",       "!Scale()", "!Colour()",
+    "!Intensity()", "!Type(s)",    "!ProjectorTexture(s)", "!TurnOffDistance()", "!Meter()"};
+const char* const kType8[] = {"!EmiterDef()",
+                              "!StartVelocity()",
+                              "!StartVelocityRand()",
+                              "!FromEmiterVelocity()",
+                              "!ParticleRate()",
+                              "!NumParticles()",
+                              "!ParticleDensity()",
+                              "!Position()",
+                              "!Direction()",
+                              "!Span()",
+                              "!Radius()",
+                              "!GenType(s)",
+                              "!GenArea(s)",
+                              "!LifeTime()",
+                              "!ParticleEmiter(s,s)",
+                              "!Standard(s)",
+                              "!Sequence(s)",
+                              "!Light(s)",
+                              "!Sound(s)",
+                              "!Trace(s)",
+                              "!CollisionAction(s)",
+                              "!Space(s)",
+                              "!Probability(f)",
+                              "!QualityLevel(i)",
+                              "!AlphaFadeIn(s,f,f)",
+                              "!AlphaFadeOut(s,f,f)",
+                              "!TurnOffDistance()",
+                              "!Meter()"};
+const char* const kType9[] = {"!BlurTrailDef()",     "!Color()", "!Duration()", "!Material(s)", "!NumSegments(i)",
+                              "!UpdateFrequency(f)", "!Meter()"};
 const char* const kType10[] = {"!keyf(f,f)", "!keyv(f,f,f,f)", "!randf(f,f,f)", "!CameraShakeDef()", "!LifeTime()",
-    "!mode(s)", "!Radius()", "!Amplitude()", "!Frequency()"};
-const char* const kType11[] = {"!keyf(f,f)", "!keyv(f,f,f,f)", "!keyv4(f,f,f,f,f)", "!randf(f,f,f)",
-    "!randv(f,f,f,f,f,f,f)", "!randv4(f,f,f,f,f,f,f,f,f)", "!value(s)!mode(s)", "!VarListDef()", "!LifeTime()",
-    "!Radius()", "!Float(s)", "!Vec3(s)", "!Vec4(s)", "!Int(s)"};
+                               "!mode(s)",   "!Radius()",      "!Amplitude()",  "!Frequency()"};
+const char* const kType11[] = {"!keyf(f,f)",
+                               "!keyv(f,f,f,f)",
+                               "!keyv4(f,f,f,f,f)",
+                               "!randf(f,f,f)",
+                               "!randv(f,f,f,f,f,f,f)",
+                               "!randv4(f,f,f,f,f,f,f,f,f)",
+                               "!value(s)!mode(s)",
+                               "!VarListDef()",
+                               "!LifeTime()",
+                               "!Radius()",
+                               "!Float(s)",
+                               "!Vec3(s)",
+                               "!Vec4(s)",
+                               "!Int(s)"};
 
 struct SLines {
     const char* const* m_Lines;
@@ -87,8 +208,8 @@ const std::string* EffectPrototypes()
 {
     static const std::string* texts = [] {
         static std::string built[kEffectTypes];
-        const SLines own[kEffectTypes] = {Lines(kType0), Lines(kType1), Lines(kType2), Lines(kType3),
-                                          Lines(kType4), Lines(kType5), Lines(kType6), Lines(kType7),
+        const SLines own[kEffectTypes] = {Lines(kType0), Lines(kType1), Lines(kType2),  Lines(kType3),
+                                          Lines(kType4), Lines(kType5), Lines(kType6),  Lines(kType7),
                                           Lines(kType8), Lines(kType9), Lines(kType10), Lines(kType11)};
         for (int32_t t = 0; t < kEffectTypes; ++t) {
             if (t < 10)
@@ -260,9 +381,10 @@ void CConversionTools::BuildIndex()
     m_ByName.reserve(SHADER_CONST_SEMANTIC_COUNT);
     for (uint32_t i = 0; i < SHADER_CONST_SEMANTIC_COUNT; ++i)
         m_ByName.push_back(&g_ShaderConstSemantics[i]);
-    std::stable_sort(m_ByName.begin(), m_ByName.end(), [](const SShaderConstSemantic* a, const SShaderConstSemantic* b) {
-        return std::strcmp(a->m_Name, b->m_Name) < 0;
-    });
+    std::stable_sort(m_ByName.begin(), m_ByName.end(),
+                     [](const SShaderConstSemantic* a, const SShaderConstSemantic* b) {
+                         return std::strcmp(a->m_Name, b->m_Name) < 0;
+                     });
     m_TableReady.store(m_Table, std::memory_order_release);
 }
 
@@ -280,10 +402,10 @@ void CConversionTools::ExpandNumberedNames(const char* name, std::vector<ksl::st
     const size_t question = base.find('?');
     if (question != std::string::npos) {
         const char* digits = base.c_str() + question + 1;
-        count = (std::strlen(digits) >= 2 && digits[0] >= '0' && digits[0] <= '9' && digits[1] >= '0' &&
-                 digits[1] <= '9')
-                    ? (digits[0] - '0') * 10 + (digits[1] - '0')
-                    : 0;
+        count =
+            (std::strlen(digits) >= 2 && digits[0] >= '0' && digits[0] <= '9' && digits[1] >= '0' && digits[1] <= '9')
+                ? (digits[0] - '0') * 10 + (digits[1] - '0')
+                : 0;
         base.resize(question);
     }
     const size_t at = size_t(marker - name);

@@ -219,7 +219,8 @@ void TextTable::Print(ITextSink& sink, uint32_t every)
             DataLine(sink, *row);
             lastCells = row->m_CellCount;
             HeaderRule(sink);
-        } else {
+        }
+        else {
             RuleLine(sink, lastCells);
         }
     }

@@ -93,8 +93,8 @@ void BuildRow(int32_t index)
     void* storage = g_Slots[index].m_Storage;
     if (row.m_Maker == nullptr)
         // Waiting for its owner: no fields, no creation.
-        g_Built[index] = new (storage) CRTTI(row.m_Name, row.m_Id, nullptr, base, engineClass, nullptr,
-                                             row.m_Interface, false, 0, row.m_MemCategory);
+        g_Built[index] = new (storage) CRTTI(row.m_Name, row.m_Id, nullptr, base, engineClass, nullptr, row.m_Interface,
+                                             false, 0, row.m_MemCategory);
     else
         g_Built[index] = row.m_Maker(row, storage, base, engineClass);
     g_Constructed[index] = g_Built[index] != nullptr;

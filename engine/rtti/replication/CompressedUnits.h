@@ -15,10 +15,10 @@ constexpr int VALUE_AREA = 32;
 
 struct SUnit {
     const CRTTIField* m_Field = nullptr;
-    int32_t m_Kind = 0;      ///< 0: the field's raw bytes
+    int32_t m_Kind = 0; ///< 0: the field's raw bytes
     uint32_t m_Component = 0;
-    uint64_t m_Count = 1;    ///< value count N; 1 carries no information
-    uint32_t m_Width = 0;    ///< bits of the group this unit opens, else 0
+    uint64_t m_Count = 1; ///< value count N; 1 carries no information
+    uint32_t m_Width = 0; ///< bits of the group this unit opens, else 0
 };
 
 inline const SCompressionComponent* FloatRecord(const CCompressionInfo* info, int32_t kind, uint32_t component)
@@ -36,14 +36,17 @@ inline const SCompressionComponent* FloatRecord(const CCompressionInfo* info, in
 inline uint32_t UnitsOfKind(int32_t kind)
 {
     switch (kind) {
-    case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10:
-        return 1;
-    case 11:
-        return 3;
-    case 12:
-        return 4;
-    default:
-        return 0;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10: return 1;
+    case 11: return 3;
+    case 12: return 4;
+    default: return 0;
     }
 }
 
@@ -55,7 +58,8 @@ uint64_t IntCount(const CCompressionInfo* info)
         return 1;
     if constexpr (std::is_same_v<T, bool>) {
         return r->m_Count >= 2 ? 2 : (r->m_Count < 0 ? 2 : 1);
-    } else {
+    }
+    else {
         // A full 32-bit range counts 2^32 values, which wrapped to 0.
         const uint64_t n = static_cast<uint32_t>(r->m_Count);
         if (n == 0 && sizeof(T) == 4)
@@ -91,7 +95,8 @@ uint64_t IntIndex(const CCompressionInfo* info, const uint8_t* area, uint64_t co
     T value{};
     if constexpr (std::is_same_v<T, bool>) {
         value = area[0] != 0;
-    } else {
+    }
+    else {
         std::memcpy(&value, area, sizeof(T));
     }
     const T clamped = value < r->m_Min ? r->m_Min : (r->m_Max < value ? r->m_Max : value);
@@ -110,7 +115,8 @@ void IntValue(const CCompressionInfo* info, uint64_t index, uint8_t* area)
         v = static_cast<int64_t>(r->m_Max);
     if constexpr (std::is_same_v<T, bool>) {
         area[0] = v != 0 ? 1 : 0;
-    } else {
+    }
+    else {
         const T value = static_cast<T>(v);
         std::memcpy(area, &value, sizeof(T));
     }

@@ -27,14 +27,25 @@ constexpr int VALUE_AREA = 64;
 bool IsPlainValue(ERTTIType::TYPE type)
 {
     switch (type) {
-    case ERTTIType::CHAR: case ERTTIType::UCHAR: case ERTTIType::SHORT: case ERTTIType::USHORT:
-    case ERTTIType::INT: case ERTTIType::UINT: case ERTTIType::INT64: case ERTTIType::UINT64:
-    case ERTTIType::FLOAT: case ERTTIType::DOUBLE: case ERTTIType::VEC2: case ERTTIType::VEC3:
-    case ERTTIType::VEC4: case ERTTIType::QUAT: case ERTTIType::MTX34: case ERTTIType::MTX44:
-    case ERTTIType::ENUM: case ERTTIType::FLAGS:
-        return true;
-    default:
-        return false;
+    case ERTTIType::CHAR:
+    case ERTTIType::UCHAR:
+    case ERTTIType::SHORT:
+    case ERTTIType::USHORT:
+    case ERTTIType::INT:
+    case ERTTIType::UINT:
+    case ERTTIType::INT64:
+    case ERTTIType::UINT64:
+    case ERTTIType::FLOAT:
+    case ERTTIType::DOUBLE:
+    case ERTTIType::VEC2:
+    case ERTTIType::VEC3:
+    case ERTTIType::VEC4:
+    case ERTTIType::QUAT:
+    case ERTTIType::MTX34:
+    case ERTTIType::MTX44:
+    case ERTTIType::ENUM:
+    case ERTTIType::FLAGS: return true;
+    default: return false;
     }
 }
 
@@ -43,7 +54,8 @@ uint32_t RangeBits(const CCompressionInfo* info)
 {
     if constexpr (std::is_same_v<T, bool>) {
         return 1;
-    } else {
+    }
+    else {
         const SCompressionRange<T>* r = info->GetRange<T>();
         if (r == nullptr || !(r->m_Min < r->m_Max))
             return 0;
@@ -57,7 +69,8 @@ void WriteRange(CBitWriter& w, const CCompressionInfo* info, const uint8_t* area
 {
     if constexpr (std::is_same_v<T, bool>) {
         w.Write(area[0] != 0 ? 1u : 0u, 1);
-    } else {
+    }
+    else {
         const uint32_t bits = RangeBits<T>(info);
         if (bits == 0)
             return;
@@ -75,7 +88,8 @@ void ReadRange(CBitReader& rd, const CCompressionInfo* info, uint8_t* area)
 {
     if constexpr (std::is_same_v<T, bool>) {
         area[0] = rd.Read(1) != 0 ? 1 : 0;
-    } else {
+    }
+    else {
         const SCompressionRange<T>* r = info->GetRange<T>();
         const uint32_t bits = RangeBits<T>(info);
         if (r == nullptr)
@@ -126,15 +140,16 @@ uint32_t FieldBits(const CRTTIField* f)
     case 7: return RangeBits<int8_t>(info);
     case 8: return RangeBits<uint8_t>(info);
     case 9: return 1;
-    case 10: case 11: case 12: {
+    case 10:
+    case 11:
+    case 12: {
         const SCompressionComponent* c = FloatComponents(info, kind);
         uint32_t bits = 0;
         for (uint32_t i = 0; c != nullptr && i < FloatUnits(kind); ++i)
             bits += FloatBits(c[i]);
         return bits;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -197,7 +212,8 @@ bool UnpackField(CBitReader& rd, const CRTTIField* f, CRTTIObject* object)
             return false;
         for (int i = 0; i < size; ++i)
             area[i] = static_cast<uint8_t>(rd.Read(8));
-    } else {
+    }
+    else {
         f->ToBuffer(object, area, VALUE_AREA);
         size = VALUE_AREA;
         switch (kind) {
@@ -282,7 +298,8 @@ void CRttiInfo::MergeCopyRanges(ksl::vector<SCopyRange>& ranges)
         if (kept > 0 && ranges[i].m_Offset == ranges[kept - 1].m_Offset + ranges[kept - 1].m_Size) {
             ranges[kept - 1].m_Size += ranges[i].m_Size;
             ranges[kept - 1].m_Last = ranges[i].m_Last;
-        } else {
+        }
+        else {
             ranges[kept++] = ranges[i];
         }
     }
@@ -417,8 +434,8 @@ bool CRttiInfo::WriteBytes(const CRTTIObject* object, uint8_t* data, uint32_t si
             const int used = f->ToBuffer(object, data + at, static_cast<int>(size - at));
             if (used != expected) {
                 LOG_FUNC(Log::ELevel::ERRR, "RTTI", "Net::Repl::CRttiInfo::Write",
-                         "class '%s': field '%s' wrote %d bytes where %d were expected\n", GetClassName(),
-                         f->GetName(), used, expected);
+                         "class '%s': field '%s' wrote %d bytes where %d were expected\n", GetClassName(), f->GetName(),
+                         used, expected);
                 return false;
             }
             at += static_cast<uint32_t>(used);
@@ -445,8 +462,8 @@ bool CRttiInfo::ReadBytes(CRTTIObject* object, const uint8_t* data, uint32_t siz
             const int used = f->FromBuffer(object, data + at, static_cast<int>(size - at));
             if (used != expected) {
                 LOG_FUNC(Log::ELevel::ERRR, "RTTI", "Net::Repl::CRttiInfo::Read",
-                         "class '%s': field '%s' took %d bytes where %d were expected\n", GetClassName(),
-                         f->GetName(), used, expected);
+                         "class '%s': field '%s' took %d bytes where %d were expected\n", GetClassName(), f->GetName(),
+                         used, expected);
                 return false;
             }
             at += static_cast<uint32_t>(used);

@@ -9,8 +9,7 @@
 
 namespace ksl {
 
-struct allocator
-{
+struct allocator {
     /// Never returns null: a failed allocation ends the process.
     static void* allocate(size_t bytes, EMem::TYPE category)
     {
@@ -31,8 +30,7 @@ constexpr size_t round_up(size_t n, size_t a) { return (n + a - 1) / a * a; }
 /// Raw storage for one value of type T that a node constructs in place,
 /// padded so that the links that follow it sit right behind it.
 template <class T, size_t LinkAlign>
-struct value_storage
-{
+struct value_storage {
     static_assert(fits_heap_alignment<T>, "node storage comes from malloc: over-aligned types do not fit");
     alignas(T) unsigned char bytes[round_up(sizeof(T), LinkAlign)];
 };

@@ -11,8 +11,14 @@ KSL_RUNTIME_API void assert_failed(const char* expr, const char* file, int line)
 } // namespace ksl
 
 #if defined(KSL_ENABLE_ASSERTS) && KSL_ENABLE_ASSERTS
-#  define KSL_ASSERT(cond) \
-     do { if (!(cond)) ::ksl::assert_failed(#cond, __FILE__, __LINE__); } while (0)
+#define KSL_ASSERT(cond)                                                                                               \
+    do {                                                                                                               \
+        if (!(cond))                                                                                                   \
+            ::ksl::assert_failed(#cond, __FILE__, __LINE__);                                                           \
+    } while (0)
 #else
-#  define KSL_ASSERT(cond) do { (void)sizeof(cond); } while (0)
+#define KSL_ASSERT(cond)                                                                                               \
+    do {                                                                                                               \
+        (void)sizeof(cond);                                                                                            \
+    } while (0)
 #endif

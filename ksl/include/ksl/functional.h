@@ -15,8 +15,7 @@
 namespace ksl {
 
 template <class T>
-struct less
-{
+struct less {
     bool operator()(const T& a, const T& b) const { return a < b; }
 };
 
@@ -30,8 +29,7 @@ inline uint32_t low_byte_sum(uint64_t v)
 /// Hash and equality of hash-map keys. The primary template covers
 /// integers and enums; strings and pointers have their own forms.
 template <class T>
-struct hashmap_compare
-{
+struct hashmap_compare {
     static_assert(std::is_integral_v<T> || std::is_enum_v<T>,
                   "ksl::hashmap_compare needs a specialisation for this key type");
     static uint32_t hash(const T& key) { return detail::low_byte_sum(static_cast<uint64_t>(key)); }
@@ -39,8 +37,7 @@ struct hashmap_compare
 };
 
 template <class T>
-struct hashmap_compare<T*>
-{
+struct hashmap_compare<T*> {
     static uint32_t hash(T* key) { return detail::low_byte_sum(reinterpret_cast<uintptr_t>(key)); }
     static bool equal(T* a, T* b) { return a == b; }
 };

@@ -28,8 +28,7 @@
 namespace ksl {
 
 template <class K, class V, class Compare = hashmap_compare<K>, uint32_t Buckets = 256, class Alloc = allocator>
-class hash_map
-{
+class hash_map {
     static_assert(Buckets > 0, "hash_map needs at least one bucket");
 
 public:
@@ -40,8 +39,7 @@ public:
     using ksl_relocatable = void; // nodes point at each other, never into the map
 
 private:
-    struct node
-    {
+    struct node {
         detail::value_storage<value_type, alignof(void*)> value;
         uint32_t hash;
         node* next;
@@ -52,12 +50,13 @@ private:
 
 public:
     template <class E>
-    class iterator_t
-    {
+    class iterator_t {
     public:
         iterator_t() = default;
         template <class W, class = std::enable_if_t<std::is_same_v<const W, E> && !std::is_same_v<W, E>>>
-        iterator_t(const iterator_t<W>& other) : m_Node(other.m_Node) {}
+        iterator_t(const iterator_t<W>& other) : m_Node(other.m_Node)
+        {
+        }
 
         E& operator*() const { return *m_Node->entry(); }
         E* operator->() const { return m_Node->entry(); }
@@ -102,8 +101,7 @@ public:
 
     hash_map& operator=(const hash_map& other)
     {
-        if (this != &other)
-        {
+        if (this != &other) {
             clear();
             insert_all(other);
         }
@@ -112,8 +110,7 @@ public:
 
     hash_map& operator=(hash_map&& other) noexcept
     {
-        if (this != &other)
-        {
+        if (this != &other) {
             clear();
             steal(other);
         }
@@ -194,8 +191,7 @@ public:
     /// Removes the entries from the chain's end until none is left.
     void clear()
     {
-        while (m_Count != 0)
-        {
+        while (m_Count != 0) {
             node* n = m_Last;
             m_Last = n->prev;
             if (m_Last != nullptr)

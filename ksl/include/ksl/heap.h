@@ -55,10 +55,7 @@ inline void* heap_realloc(void* block, size_t bytes)
     return p;
 }
 
-inline void heap_free(void* block)
-{
-    std::free(block);
-}
+inline void heap_free(void* block) { std::free(block); }
 
 /// Narrows a 64-bit element count to the containers' 32-bit counts.
 inline uint32_t checked_count(uint64_t n)

@@ -21,17 +21,14 @@
 
 namespace ksl {
 
-struct list_link
-{
+struct list_link {
     list_link* next;
     list_link* prev;
 };
 
 template <class T, class Alloc = allocator>
-class list
-{
-    struct node
-    {
+class list {
+    struct node {
         detail::value_storage<T, alignof(list_link)> value;
         list_link link;
     };
@@ -48,8 +45,7 @@ public:
     using ksl_relocatable = void; // nothing points back into the list object
 
     template <class V>
-    class iterator_t
-    {
+    class iterator_t {
     public:
         iterator_t() = default;
         V& operator*() const { return *value_of(m_Link); }
@@ -79,7 +75,9 @@ public:
         bool operator==(const iterator_t& o) const { return m_Link == o.m_Link; }
         /// A mutable iterator converts to a const one.
         template <class W, class = std::enable_if_t<std::is_same_v<const W, V> && !std::is_same_v<W, V>>>
-        iterator_t(const iterator_t<W>& other) : m_Link(other.m_Link), m_Owner(other.m_Owner) {}
+        iterator_t(const iterator_t<W>& other) : m_Link(other.m_Link), m_Owner(other.m_Owner)
+        {
+        }
 
     private:
         friend class list;
@@ -106,8 +104,7 @@ public:
     /// Clears, then appends a copy of every source element in order.
     list& operator=(const list& other)
     {
-        if (this != &other)
-        {
+        if (this != &other) {
             clear();
             append_all(other);
         }
@@ -115,8 +112,7 @@ public:
     }
     list& operator=(list&& other) noexcept
     {
-        if (this != &other)
-        {
+        if (this != &other) {
             clear();
             m_First = other.m_First;
             m_Last = other.m_Last;
@@ -132,7 +128,10 @@ public:
     T& push_front(const T& value) { return emplace(m_First, value); }
     T& push_front(T&& value) { return emplace(m_First, std::move(value)); }
     template <class... Args>
-    T& emplace_back(Args&&... args) { return emplace(nullptr, std::forward<Args>(args)...); }
+    T& emplace_back(Args&&... args)
+    {
+        return emplace(nullptr, std::forward<Args>(args)...);
+    }
 
     /// Inserts before pos (end(): at the back); returns the new element.
     iterator insert(const_iterator pos, const T& value)
@@ -166,11 +165,9 @@ public:
     uint32_t remove(const T& value)
     {
         uint32_t n = 0;
-        for (list_link* l = m_First; l != nullptr;)
-        {
+        for (list_link* l = m_First; l != nullptr;) {
             list_link* next = l->next;
-            if (*value_of(l) == value)
-            {
+            if (*value_of(l) == value) {
                 unlink_free(l);
                 ++n;
             }
@@ -259,8 +256,7 @@ protected:
 
 /// A list whose memory category is fixed at compile time.
 template <EMem::TYPE Category, class T, class Alloc = allocator>
-class listm : public list<T, Alloc>
-{
+class listm : public list<T, Alloc> {
 public:
     listm() : list<T, Alloc>(Category) {}
     listm(const listm& other) : list<T, Alloc>(other) {}

@@ -10,8 +10,7 @@
 namespace ksl {
 
 template <class K, class V, class Less = less<K>, class Alloc = allocator>
-class map : public tree_base<pair<const K, V>, K, detail::map_key_of, Less, Alloc>
-{
+class map : public tree_base<pair<const K, V>, K, detail::map_key_of, Less, Alloc> {
     using base = tree_base<pair<const K, V>, K, detail::map_key_of, Less, Alloc>;
 
 public:
@@ -71,8 +70,7 @@ public:
 
 /// ksl::map with its memory category fixed at compile time.
 template <EMem::TYPE Category, class K, class V, class Less = less<K>, class Alloc = allocator>
-class mapm : public map<K, V, Less, Alloc>
-{
+class mapm : public map<K, V, Less, Alloc> {
 public:
     mapm() : map<K, V, Less, Alloc>(Category) {}
 };

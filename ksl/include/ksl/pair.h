@@ -9,8 +9,7 @@
 namespace ksl {
 
 template <class A, class B>
-struct pair
-{
+struct pair {
     using first_type = A;
     using second_type = B;
     A first;
@@ -19,9 +18,13 @@ struct pair
     pair() : first(), second() {}
     pair(const A& a, const B& b) : first(a), second(b) {}
     template <class U, class V>
-    pair(U&& a, V&& b) : first(std::forward<U>(a)), second(std::forward<V>(b)) {}
+    pair(U&& a, V&& b) : first(std::forward<U>(a)), second(std::forward<V>(b))
+    {
+    }
     template <class U, class V>
-    pair(const pair<U, V>& other) : first(other.first), second(other.second) {}
+    pair(const pair<U, V>& other) : first(other.first), second(other.second)
+    {
+    }
     pair(const pair&) = default;
     pair(pair&&) = default;
     pair& operator=(const pair&) = default;
@@ -37,7 +40,8 @@ struct pair
 // A pair moves bytewise when both of its members do.
 template <class A, class B>
 struct is_relocatable<pair<A, B>, void>
-    : std::bool_constant<is_relocatable_v<std::remove_const_t<A>> && is_relocatable_v<B>> {};
+    : std::bool_constant<is_relocatable_v<std::remove_const_t<A>> && is_relocatable_v<B>> {
+};
 
 template <class A, class B>
 pair<std::decay_t<A>, std::decay_t<B>> make_pair(A&& a, B&& b)

@@ -16,10 +16,12 @@
 namespace ksl {
 
 template <class T, class = void>
-struct is_relocatable : std::bool_constant<std::is_trivially_copyable_v<T>> {};
+struct is_relocatable : std::bool_constant<std::is_trivially_copyable_v<T>> {
+};
 
 template <class T>
-struct is_relocatable<T, std::void_t<typename T::ksl_relocatable>> : std::true_type {};
+struct is_relocatable<T, std::void_t<typename T::ksl_relocatable>> : std::true_type {
+};
 
 template <class T>
 inline constexpr bool is_relocatable_v = is_relocatable<T>::value;

@@ -8,8 +8,7 @@
 namespace ksl {
 
 template <class K, class Less = less<K>, class Alloc = allocator>
-class set : public tree_base<K, K, detail::set_key_of, Less, Alloc>
-{
+class set : public tree_base<K, K, detail::set_key_of, Less, Alloc> {
     using base = tree_base<K, K, detail::set_key_of, Less, Alloc>;
 
 public:
@@ -53,8 +52,7 @@ public:
 
 /// A set whose memory category is fixed at compile time.
 template <EMem::TYPE Category, class K, class Less = less<K>, class Alloc = allocator>
-class setm : public set<K, Less, Alloc>
-{
+class setm : public set<K, Less, Alloc> {
 public:
     setm() : set<K, Less, Alloc>(Category) {}
     setm(const setm& other) : set<K, Less, Alloc>(other) {}

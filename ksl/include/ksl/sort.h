@@ -17,8 +17,7 @@ namespace detail {
 template <class T, class Order>
 T* median3(T* a, T* b, T* c, Order& order)
 {
-    if (order(*a, *b))
-    {
+    if (order(*a, *b)) {
         if (order(*b, *c))
             return b;
         return order(*a, *c) ? c : a;
@@ -31,14 +30,12 @@ T* median3(T* a, T* b, T* c, Order& order)
 template <class T, class Order>
 void insertion_sort(T* first, T* last, Order& order)
 {
-    for (T* i = first + 1; i < last; ++i)
-    {
+    for (T* i = first + 1; i < last; ++i) {
         if (!order(*i, *(i - 1)))
             continue;
         T moving(std::move(*i));
         T* j = i;
-        do
-        {
+        do {
             *j = std::move(*(j - 1));
             --j;
         } while (j != first && order(moving, *(j - 1)));
@@ -50,21 +47,18 @@ template <class T, class Order>
 void quick_sort(T* first, T* last, Order& order)
 {
     using std::swap;
-    while (last - first > 32)
-    {
+    while (last - first > 32) {
         const ptrdiff_t n = last - first;
         T* mid = first + n / 2;
         T* tail = last - 1;
         T* pivot;
-        if (tail - first > 40)
-        {
+        if (tail - first > 40) {
             const ptrdiff_t step = n / 8;
             pivot = median3(median3(first, first + step, first + 2 * step, order),
                             median3(mid - step, mid, mid + step, order),
                             median3(tail - 2 * step, tail - step, tail, order), order);
         }
-        else
-        {
+        else {
             pivot = median3(first, mid, tail, order);
         }
 
@@ -75,32 +69,26 @@ void quick_sort(T* first, T* last, Order& order)
         T* lt = first;
         T* i = first + 1;
         T* gt = last;
-        while (i < gt)
-        {
-            if (order(*i, *lt))
-            {
+        while (i < gt) {
+            if (order(*i, *lt)) {
                 swap(*lt, *i);
                 ++lt;
                 ++i;
             }
-            else if (order(*lt, *i))
-            {
+            else if (order(*lt, *i)) {
                 --gt;
                 swap(*i, *gt);
             }
-            else
-            {
+            else {
                 ++i;
             }
         }
 
-        if (lt - first < last - gt)
-        {
+        if (lt - first < last - gt) {
             quick_sort(first, lt, order);
             first = gt;
         }
-        else
-        {
+        else {
             quick_sort(gt, last, order);
             last = lt;
         }

@@ -60,13 +60,11 @@ inline uint32_t str_nlength(const C* s, uint32_t max)
 }
 
 template <class C>
-struct unsigned_char
-{
+struct unsigned_char {
     using type = std::make_unsigned_t<C>;
 };
 template <>
-struct unsigned_char<char16_t>
-{
+struct unsigned_char<char16_t> {
     using type = char16_t;
 };
 
@@ -75,8 +73,7 @@ template <class C>
 inline int str_compare(const C* a, const C* b)
 {
     using U = typename unsigned_char<C>::type;
-    for (;; ++a, ++b)
-    {
+    for (;; ++a, ++b) {
         const U ca = static_cast<U>(*a);
         const U cb = static_cast<U>(*b);
         if (ca != cb)
@@ -95,17 +92,21 @@ inline bool str_equal_n(const C* a, const C* b, uint32_t n)
 template <class C>
 inline const C* empty_text();
 template <>
-inline const char* empty_text<char>() { return ""; }
+inline const char* empty_text<char>()
+{
+    return "";
+}
 template <>
-inline const char16_t* empty_text<char16_t>() { return u""; }
+inline const char16_t* empty_text<char16_t>()
+{
+    return u"";
+}
 
 } // namespace detail
 
 template <class C>
-class KSL_TYPE_VISIBLE string_base
-{
-    static_assert(std::is_same_v<C, char> || std::is_same_v<C, char16_t>,
-                  "ksl::string_base holds char or char16_t");
+class KSL_TYPE_VISIBLE string_base {
+    static_assert(std::is_same_v<C, char> || std::is_same_v<C, char16_t>, "ksl::string_base holds char or char16_t");
 
 public:
     using value_type = C;
@@ -203,10 +204,8 @@ public:
     /// through data() afterwards may leave the default). Grows exactly.
     void resize(uint32_t n, C fill = C())
     {
-        if (n == 0)
-        {
-            if (m_Data != nullptr)
-            {
+        if (n == 0) {
+            if (m_Data != nullptr) {
                 m_Length = 0;
                 m_Data[0] = 0;
             }
@@ -278,8 +277,7 @@ public:
     void insert(uint32_t pos, const C* text)
     {
         KSL_ASSERT(pos <= m_Length);
-        if (pos >= m_Length)
-        {
+        if (pos >= m_Length) {
             append(text);
             return;
         }
@@ -352,10 +350,7 @@ public:
     /// Smallest index i >= start where the whole text occurs; an empty text
     /// matches at start. npos when none, when start >= length, or when the
     /// string is empty.
-    uint32_t find(const C* text, uint32_t start = 0) const
-    {
-        return find_chars(text, detail::str_length(text), start);
-    }
+    uint32_t find(const C* text, uint32_t start = 0) const { return find_chars(text, detail::str_length(text), start); }
     uint32_t find(const string_base& other, uint32_t start = 0) const
     {
         return find_chars(other.m_Data, other.m_Length, start);
@@ -383,8 +378,7 @@ public:
     {
         if (m_Length == 0)
             return npos;
-        for (uint32_t i = pos < m_Length ? pos : m_Length - 1;; --i)
-        {
+        for (uint32_t i = pos < m_Length ? pos : m_Length - 1;; --i) {
             if (m_Data[i] == ch)
                 return i;
             if (i == 0)
@@ -420,7 +414,10 @@ public:
 
     /// -1, 0 or 1: unsigned character order; the empty text (null buffer or
     /// not) comes before every other.
-    int compare(const C* text) const { return detail::str_compare(c_str(), text != nullptr ? text : detail::empty_text<C>()); }
+    int compare(const C* text) const
+    {
+        return detail::str_compare(c_str(), text != nullptr ? text : detail::empty_text<C>());
+    }
     int compare(const string_base& other) const { return detail::str_compare(c_str(), other.c_str()); }
 
     /// Empty texts (null buffer, null text, "") are all equal; otherwise
@@ -461,13 +458,11 @@ private:
 
     void assign_chars(const C* text, uint32_t n)
     {
-        if (n == 0)
-        {
+        if (n == 0) {
             release();
             return;
         }
-        if (m_Capacity < n)
-        {
+        if (m_Capacity < n) {
             // Exactly n + 1; the old buffer goes after the copy.
             C* p = allocate(n);
             std::memcpy(p, text, n * sizeof(C));
@@ -488,8 +483,7 @@ private:
         if (n == 0)
             return *this;
         const uint32_t total = checked_count(uint64_t(m_Length) + n);
-        if (total > m_Capacity)
-        {
+        if (total > m_Capacity) {
             // Same result as reserve(total) followed by the copy, but the
             // old buffer is freed only after the text was read, since the
             // text may be part of this string.
@@ -501,8 +495,7 @@ private:
             m_Data = p;
             m_Capacity = total;
         }
-        else
-        {
+        else {
             std::memmove(m_Data + m_Length, text, n * sizeof(C));
         }
         m_Length = total;
@@ -546,8 +539,7 @@ private:
         uint32_t i = pos < m_Length ? pos : m_Length - 1;
         if (i > m_Length - n)
             i = m_Length - n; // a later start cannot hold the whole text
-        for (;; --i)
-        {
+        for (;; --i) {
             if (detail::str_equal_n(m_Data + i, text, n))
                 return i;
             if (i == 0)
@@ -568,8 +560,7 @@ static_assert(sizeof(string) == sizeof(void*) + 8, "string: pointer, u32 length,
 /// Strings hash to their 8-bit bucket: h = 1, then h = (h * 33) ^ c. A C
 /// text hashes and compares like the string holding it (hash_map::find_as).
 template <class C>
-struct hashmap_compare<string_base<C>>
-{
+struct hashmap_compare<string_base<C>> {
     static uint32_t hash(const C* text)
     {
         using U = typename detail::unsigned_char<C>::type;
@@ -633,8 +624,7 @@ inline int cstr_compare(const char* a, const char* b)
 /// The text of a reflected TString field: one owned heap C string, null for
 /// the empty text. Copies go through strdup_nonempty.
 template <class C>
-class tstring_base
-{
+class tstring_base {
     static_assert(std::is_same_v<C, char> || std::is_same_v<C, char16_t>, "ksl::tstring_base holds char or char16_t");
 
 public:
@@ -654,8 +644,7 @@ public:
     }
     tstring_base& operator=(tstring_base&& other) noexcept
     {
-        if (this != &other)
-        {
+        if (this != &other) {
             delete[] m_Text;
             m_Text = other.m_Text;
             other.m_Text = nullptr;

@@ -22,8 +22,7 @@
 
 namespace ksl {
 
-struct tree_link
-{
+struct tree_link {
     tree_link* left;
     tree_link* parent;
     tree_link* right;
@@ -66,8 +65,7 @@ inline tree_link* tree_next(tree_link* x)
     if (x->right != nullptr)
         return tree_min(x->right);
     tree_link* p = x->parent;
-    while (p != nullptr && x == p->right)
-    {
+    while (p != nullptr && x == p->right) {
         x = p;
         p = p->parent;
     }
@@ -80,8 +78,7 @@ inline tree_link* tree_prev(tree_link* x)
     if (x->left != nullptr)
         return tree_max(x->left);
     tree_link* p = x->parent;
-    while (p != nullptr && x == p->left)
-    {
+    while (p != nullptr && x == p->left) {
         x = p;
         p = p->parent;
     }
@@ -90,26 +87,28 @@ inline tree_link* tree_prev(tree_link* x)
 
 namespace detail {
 
-struct map_key_of
-{
+struct map_key_of {
     template <class P>
-    static const auto& get(const P& entry) { return entry.first; }
+    static const auto& get(const P& entry)
+    {
+        return entry.first;
+    }
 };
 
-struct set_key_of
-{
+struct set_key_of {
     template <class K>
-    static const K& get(const K& key) { return key; }
+    static const K& get(const K& key)
+    {
+        return key;
+    }
 };
 
 } // namespace detail
 
 template <class Value, class Key, class KeyOf, class Less, class Alloc>
-class tree_base
-{
+class tree_base {
 protected:
-    struct node
-    {
+    struct node {
         detail::value_storage<Value, alignof(tree_link)> value;
         tree_link link;
     };
@@ -126,12 +125,13 @@ public:
     using ksl_relocatable = void;
 
     template <class V>
-    class iterator_t
-    {
+    class iterator_t {
     public:
         iterator_t() = default;
         template <class W, class = std::enable_if_t<std::is_same_v<const W, V> && !std::is_same_v<W, V>>>
-        iterator_t(const iterator_t<W>& other) : m_Link(other.m_Link), m_Owner(other.m_Owner) {}
+        iterator_t(const iterator_t<W>& other) : m_Link(other.m_Link), m_Owner(other.m_Owner)
+        {
+        }
 
         V& operator*() const { return *value_of(m_Link); }
         V* operator->() const { return value_of(m_Link); }
@@ -249,8 +249,7 @@ protected:
     iterator iter(tree_link* l) { return iterator(l, this); }
     const_iterator iter(tree_link* l) const { return const_iterator(l, this); }
 
-    struct insert_pos
-    {
+    struct insert_pos {
         tree_link* existing; // the entry with an equal key, or null
         tree_link* parent;
         bool left;
@@ -264,8 +263,7 @@ protected:
         tree_link* x = m_Root;
         tree_link* y = nullptr;
         bool goLeft = true;
-        while (x != nullptr)
-        {
+        while (x != nullptr) {
             y = x;
             goLeft = less(key, key_of(x));
             x = goLeft ? x->left : x->right;
@@ -307,10 +305,8 @@ protected:
         Less less;
         tree_link* x = m_Root;
         tree_link* best = nullptr;
-        while (x != nullptr)
-        {
-            if (!less(key_of(x), key))
-            {
+        while (x != nullptr) {
+            if (!less(key_of(x), key)) {
                 best = x;
                 x = x->left;
             }
@@ -325,10 +321,8 @@ protected:
         Less less;
         tree_link* x = m_Root;
         tree_link* best = nullptr;
-        while (x != nullptr)
-        {
-            if (less(key, key_of(x)))
-            {
+        while (x != nullptr) {
+            if (less(key, key_of(x))) {
                 best = x;
                 x = x->left;
             }
@@ -350,8 +344,7 @@ protected:
     // left child: recursion only as deep as the tree is high.
     void erase_subtree(tree_link* l)
     {
-        while (l != nullptr)
-        {
+        while (l != nullptr) {
             erase_subtree(l->right);
             tree_link* left = l->left;
             value_of(l)->~Value();
@@ -362,8 +355,7 @@ protected:
 
     void insert_all(const tree_base& other)
     {
-        for (tree_link* l = tree_min(other.m_Root); l != nullptr; l = tree_next(l))
-        {
+        for (tree_link* l = tree_min(other.m_Root); l != nullptr; l = tree_next(l)) {
             // Source order is ascending: each entry goes right of the last.
             const insert_pos pos{nullptr, tree_max(m_Root), m_Root == nullptr};
             create_at(pos, *value_of(l));

@@ -24,8 +24,7 @@
 namespace ksl {
 
 template <class T>
-class vector
-{
+class vector {
 public:
     using value_type = T;
     using size_type = uint32_t;
@@ -132,16 +131,14 @@ public:
         const uint32_t at = static_cast<uint32_t>(pos - m_Items);
         if (n == 0)
             return m_Items + at;
-        if (uint64_t(m_Count) + n > m_Capacity)
-        {
+        if (uint64_t(m_Count) + n > m_Capacity) {
             // value may be an element: copy it before the storage moves.
             const T copy(value);
             grow(uint64_t(m_Count) + n);
             open_gap(at, n);
             fill_gap(at, n, copy);
         }
-        else
-        {
+        else {
             // No relocation; only the shift may move an aliased value.
             const uint32_t srcAt = index_of(&value);
             open_gap(at, n);
@@ -171,8 +168,7 @@ public:
             return first;
         for (T* p = first; p != last; ++p)
             p->~T();
-        std::memmove(static_cast<void*>(first), static_cast<const void*>(last),
-                     size_t(m_Count - at - n) * sizeof(T));
+        std::memmove(static_cast<void*>(first), static_cast<const void*>(last), size_t(m_Count - at - n) * sizeof(T));
         m_Count -= n;
         return m_Items + at;
     }
@@ -209,13 +205,11 @@ public:
     /// value; n < count: destroys the elements from n on.
     void resize(uint32_t n, const T& value)
     {
-        if (n < m_Count)
-        {
+        if (n < m_Count) {
             shrink_count(n);
             return;
         }
-        if (m_Capacity < n)
-        {
+        if (m_Capacity < n) {
             const T copy(value); // value may be an element
             set_capacity(n);
             for (; m_Count < n; ++m_Count)
@@ -229,8 +223,7 @@ public:
     /// As resize(n, value) with value-initialised elements (zero for scalars).
     void resize(uint32_t n)
     {
-        if (n < m_Count)
-        {
+        if (n < m_Count) {
             shrink_count(n);
             return;
         }
@@ -343,8 +336,7 @@ protected:
 
     void copy_elements(const vector& other)
     {
-        for (uint32_t i = 0; i < other.m_Count; ++i)
-        {
+        for (uint32_t i = 0; i < other.m_Count; ++i) {
             new (m_Items + i) T(other.m_Items[i]);
             m_Count = i + 1;
         }
@@ -364,8 +356,7 @@ protected:
 
 /// A vector whose memory category is fixed at compile time.
 template <EMem::TYPE Category, class T>
-class vectorm : public vector<T>
-{
+class vectorm : public vector<T> {
 public:
     vectorm() : vector<T>(Category) {}
     vectorm(const vectorm& other) : vector<T>(other) {}

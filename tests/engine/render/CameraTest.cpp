@@ -18,10 +18,7 @@ float ClipDepth(const CCamera& cam, float viewZ)
     return z / w;
 }
 
-float PlaneDist(const float* p, const vec3& v)
-{
-    return p[0] * v.x + p[1] * v.y + p[2] * v.z + p[3];
-}
+float PlaneDist(const float* p, const vec3& v) { return p[0] * v.x + p[1] * v.y + p[2] * v.z + p[3]; }
 
 TEST(Camera, DefaultIsInfinitePerspective)
 {
@@ -52,8 +49,7 @@ TEST(Camera, DepthConventions)
         {true, false, false, 0.0f, 1.0f},
         {true, false, true, 1.0f, 0.0f},
     };
-    for (const SDepthCase& c : cases)
-    {
+    for (const SDepthCase& c : cases) {
         CCamera cam;
         cam.SetProjection(-2, 2, -1, 1, 1, 100);
         cam.m_Orthographic = c.ortho ? 1 : 0;
@@ -73,8 +69,7 @@ TEST(Camera, DepthConventions)
 
 TEST(Camera, PlanesAgainstKnownPoints)
 {
-    for (bool infinite : {false, true})
-    {
+    for (bool infinite : {false, true}) {
         CCamera cam;
         cam.SetProjection(-1, 1, -1, 1, 1, 50);
         cam.m_InfiniteFar = infinite ? 1 : 0;

@@ -48,8 +48,7 @@ TEST(GeometryConverter, DecodesPackedWords)
         {30, 1023u | (0x400u << 11) | (0x1FFu << 22), 1, -1, 1, 1},
         {31, 0x7F81007Fu, 1, 0, -1, 1},
     };
-    for (const SDecodeCase& c : cases)
-    {
+    for (const SDecodeCase& c : cases) {
         float o[4] = {9, 9, 9, 9};
         Conv(c.code)->DecodeElement(o, &c.word);
         EXPECT_FLOAT_EQ(o[0], c.x) << "code " << c.code;
@@ -111,8 +110,7 @@ TEST(GeometryConverter, PartialDecodesLeaveTheRest)
 TEST(GeometryConverter, RoundTripsEveryCode)
 {
     // Values every format can hold exactly after one encode.
-    for (int32_t code = 0; code < 32; ++code)
-    {
+    for (int32_t code = 0; code < 32; ++code) {
         auto c = Conv(code);
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->GetElementSize(), GetElementFormatSize(code));
@@ -139,19 +137,18 @@ TEST(GeometryConverter, RoundTripsEveryCode)
             EXPECT_EQ(again[0][2], packed[0][0]);
             continue;
         }
-        for (int i = 0; i < 12; ++i)
-        {
+        for (int i = 0; i < 12; ++i) {
             if (std::isnan(first[i]))
                 continue;
-            EXPECT_NEAR(redecoded[i], first[i], std::fabs(first[i]) * 2e-3f + 2e-3f) << "code " << code << " component " << i;
+            EXPECT_NEAR(redecoded[i], first[i], std::fabs(first[i]) * 2e-3f + 2e-3f)
+                << "code " << code << " component " << i;
         }
     }
 }
 
 TEST(GeometryConverter, UnknownCodesGiveNothing)
 {
-    for (int32_t code : {32, 33, 127, -1, INT32_MIN})
-    {
+    for (int32_t code : {32, 33, 127, -1, INT32_MIN}) {
         EXPECT_EQ(CreateGeometryConverter(code), nullptr);
         EXPECT_EQ(GetElementFormatSize(code), 0u);
         uint8_t dst[16] = {0xAB};
@@ -173,8 +170,7 @@ TEST(ElementConversion, ScalesOffsetsAndHalves)
     const float two[4] = {2, 2, 2, 2};
     uint16_t dst[12] = {};
     EXPECT_EQ(ConvertElements(dst, 16, src, 2, 3, one, zero, two, zero), 24u);
-    for (int e = 0; e < 3; ++e)
-    {
+    for (int e = 0; e < 3; ++e) {
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(half_to_float(dst[e * 4 + i]), src[e * 3 + i] * 2);
         EXPECT_EQ(half_to_float(dst[e * 4 + 3]), 2.0f);
@@ -219,7 +215,8 @@ TEST(ElementConversion, DeclarationSizesAndStride)
     EXPECT_EQ(GetCommonVertexStride(), 160u);
     EXPECT_EQ(Gcd(12, 0), 12u);
     // A negative 7-bit code counts nothing; the end word stops the walk.
-    const uint16_t words[] = {static_cast<uint16_t>(0x7Fu << 9), static_cast<uint16_t>(2u << 9), 14, static_cast<uint16_t>(3u << 9)};
+    const uint16_t words[] = {static_cast<uint16_t>(0x7Fu << 9), static_cast<uint16_t>(2u << 9), 14,
+                              static_cast<uint16_t>(3u << 9)};
     EXPECT_EQ(GetDeclarationWordsSize(words, 4), 12u);
 }
 
@@ -253,7 +250,7 @@ TEST(BufferArray, ReleaseFreesAndClears)
     owner.m_Count = 3;
     owner.m_Array[0].m_Buffer = std::malloc(8);
     owner.m_Array[2].m_Buffer = std::malloc(16); // record 1 has none
-    ReleaseBufferArray(owner); // leaks or double frees show under the sanitizer run
+    ReleaseBufferArray(owner);                   // leaks or double frees show under the sanitizer run
     EXPECT_EQ(owner.m_Array, nullptr);
     EXPECT_EQ(owner.m_Count, 0u);
 }

@@ -10,8 +10,7 @@ using testsupport::FLogCapture;
 
 namespace {
 
-enum class EFault
-{
+enum class EFault {
     NONE,
     NO_LIBRARY,
     NO_DESTROY_EXPORT,
@@ -45,26 +44,13 @@ TEST_F(RecordingRenderer, InitializeReportsEachFailureWithItsStatusAndLine)
         m_Control->Reset();
         rbridge_SetLibraryPath(RECORDING_LIBRARY);
         switch (c.fault) {
-        case EFault::NO_LIBRARY:
-            rbridge_SetLibraryPath("/nonexistent/librenderdx.so");
-            break;
-        case EFault::NO_DESTROY_EXPORT:
-            rbridge_SetLibraryPath(RECORDING_NODESTROY_LIBRARY);
-            break;
-        case EFault::NO_OBJECT:
-            m_Control->m_CreateObject = false;
-            break;
-        case EFault::INITIALIZE_ZERO:
-            m_Control->m_InitializeResult = 0;
-            break;
-        case EFault::CREATE_NEGATIVE:
-            m_Control->m_CreateResult = -1;
-            break;
-        case EFault::CREATE_ZERO:
-            m_Control->m_CreateResult = 0;
-            break;
-        case EFault::NONE:
-            break;
+        case EFault::NO_LIBRARY: rbridge_SetLibraryPath("/nonexistent/librenderdx.so"); break;
+        case EFault::NO_DESTROY_EXPORT: rbridge_SetLibraryPath(RECORDING_NODESTROY_LIBRARY); break;
+        case EFault::NO_OBJECT: m_Control->m_CreateObject = false; break;
+        case EFault::INITIALIZE_ZERO: m_Control->m_InitializeResult = 0; break;
+        case EFault::CREATE_NEGATIVE: m_Control->m_CreateResult = -1; break;
+        case EFault::CREATE_ZERO: m_Control->m_CreateResult = 0; break;
+        case EFault::NONE: break;
         }
         CLogCapture log(FLogCapture::CONSOLE_ONLY | FLogCapture::STRIP_CR);
         EXPECT_EQ(Start(3), c.status);

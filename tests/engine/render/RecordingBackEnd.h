@@ -12,7 +12,7 @@
 struct SRecordingControl {
     int32_t m_InitializeResult = 1;
     int32_t m_CreateResult = 1;
-    bool m_CreateObject = true;     ///< false: CreateRenderer answers null
+    bool m_CreateObject = true; ///< false: CreateRenderer answers null
     bool m_PresentResult = true;
     bool m_ChangeStateResult = true;
     uint32_t m_LastDisplayIndex = 0xFFFFFFFFu;

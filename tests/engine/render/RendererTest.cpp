@@ -15,10 +15,7 @@ using testsupport::FLogCapture;
 namespace {
 
 uint32_t s_Now = 0;
-uint32_t TestClock()
-{
-    return s_Now;
-}
+uint32_t TestClock() { return s_Now; }
 
 } // namespace
 
@@ -191,8 +188,7 @@ TEST_F(RendererObject, LeadFramesAndTheFrameParameterFollowTheGpuCount)
             renderer.SetFrameParameter(float(frame) + 1.0f);
             renderer.SetFrameParameter(100.0f); // a second value in the same frame is ignored
             const int lastLead = c.lead[frame] ? frame : (c.gpus == 2 ? frame - 1 : 0);
-            EXPECT_FLOAT_EQ(renderer.GetFrameParameter(), float(lastLead) + 1.0f)
-                << c.gpus << " GPUs, frame " << frame;
+            EXPECT_FLOAT_EQ(renderer.GetFrameParameter(), float(lastLead) + 1.0f) << c.gpus << " GPUs, frame " << frame;
             renderer.Present(nullptr, nullptr, nullptr);
         }
     }

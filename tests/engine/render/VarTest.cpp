@@ -136,7 +136,7 @@ TEST_F(RenderVars, ValuesOutsideTheBufferReadZeroAndAreNeverWritten)
         uint32_t offset;
         uint32_t size;
         bool covered;
-    } cases[] = {{0, 4, true}, {1, 4, false}, {4, 0, true}, {0xFFFFFFFCu, 4, false}, {0xFFFFFFFFu, 4, false},
+    } cases[] = {{0, 4, true},           {1, 4, false}, {4, 0, true}, {0xFFFFFFFCu, 4, false}, {0xFFFFFFFFu, 4, false},
                  {2, 0xFFFFFFFFu, false}};
     for (const Case& c : cases)
         EXPECT_EQ(m_Set->GetValuePtr(c.offset, c.size) != nullptr, c.covered) << c.offset << "+" << c.size;

@@ -36,8 +36,8 @@ TEST_F(ConversionToolsTest, EffectPrototypes)
 
 TEST_F(ConversionToolsTest, RendererAndLightTypes)
 {
-    const std::pair<uint32_t, const char*> types[] = {{0, "Null"}, {1, "DX9_OBSOLETE"}, {3, "DX11"},
-                                                      {9, "OpenGL"}, {10, "Null"}, {42, "Null"}};
+    const std::pair<uint32_t, const char*> types[] = {{0, "Null"},   {1, "DX9_OBSOLETE"}, {3, "DX11"},
+                                                      {9, "OpenGL"}, {10, "Null"},        {42, "Null"}};
     for (const auto& t : types)
         EXPECT_STREQ(m_Tools->GetRendererTypeInfo(t.first)->m_Name, t.second);
     EXPECT_EQ(m_Tools->GetLightTypeId("spot"), 5u);

@@ -70,7 +70,8 @@ int32_t Exercise(const std::string& path)
         }
         for (CResourceDataPack::SPart& part : pack.m_Parts) {
             pack.GetPhysicalResourceParentName(&part);
-            if ((part.m_Header.m_PartFlags & RDPResourceEntryHeader::PART_ONDEMAND) && part.m_Header.m_Size < (1u << 20))
+            if ((part.m_Header.m_PartFlags & RDPResourceEntryHeader::PART_ONDEMAND) &&
+                part.m_Header.m_Size < (1u << 20))
                 pack.LoadResourcePart(&part, nullptr, nullptr, 0, 0);
         }
         pack.CalcMemoryUsage();
@@ -108,8 +109,8 @@ TEST_F(HostilePackTest, EveryTableWordCorruptedInTurn)
     int failures = 0;
     for (size_t at = 4; at + 4 <= end; at += 2) {
         const uint32_t original = Get32(good, at);
-        const uint32_t values[] = {0xFFFFFFFFu, 0x7FFFFFF0u, original + 1, original ^ 0x00FF0000u, original + 0x10000u,
-                                   0};
+        const uint32_t values[] = {
+            0xFFFFFFFFu, 0x7FFFFFF0u, original + 1, original ^ 0x00FF0000u, original + 0x10000u, 0};
         for (uint32_t v : values) {
             if (v == original)
                 continue;
@@ -133,8 +134,8 @@ TEST_F(HostilePackTest, FileCutAtEveryTableBoundary)
     const size_t logical = parts + 12 * size_t(Get32(good, 28));
     const size_t offsets = logical + 4 * size_t(Get32(good, 20));
     const size_t names = offsets + Get32(good, 24);
-    std::vector<size_t> cuts = {0, 3, 35, 36, 36 + 20, types - 1, types, parts - 8, parts, logical,
-                                offsets, names - 1, names, good.size() - 1};
+    std::vector<size_t> cuts = {0,         3,     35,      36,      36 + 20,   types - 1, types,
+                                parts - 8, parts, logical, offsets, names - 1, names,     good.size() - 1};
     for (uint32_t t = 0; t < Get32(good, 16); ++t)
         if (const uint32_t at = Get32(good, 36 + 20 * t + 4); at != 0) {
             cuts.push_back(at);

@@ -93,8 +93,8 @@ TEST_F(StreamTest, QueueOrderPriorityThenOneFileForward)
     };
     // Priority 0 takes the part's code: 0x06 is code 3.
     const SReq reqs[] = {
-        {1, &a, 100, 1, 0}, {2, &a, 50, 1, 0}, {3, &a, 10, 0, 0x06}, {4, &b, 0, 1, 0},
-        {5, &a, 75, 1, 0},  {6, &a, 60, 1, 0x20}, {7, &a, 100, -2, 0}, {8, &a, 50, 1, 0},
+        {1, &a, 100, 1, 0}, {2, &a, 50, 1, 0},    {3, &a, 10, 0, 0x06}, {4, &b, 0, 1, 0},
+        {5, &a, 75, 1, 0},  {6, &a, 60, 1, 0x20}, {7, &a, 100, -2, 0},  {8, &a, 50, 1, 0},
     };
     std::vector<CResourceDataPack::SPart> parts;
     for (const SReq& r : reqs)

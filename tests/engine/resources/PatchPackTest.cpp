@@ -166,10 +166,8 @@ TEST_F(PatchLookupTest, SharedPatchPartFollowsItsSourceAcrossDroppedParts)
     // The patch's empty part sits before the parts that stay, so every later
     // part index moves when it is dropped.
     ASSERT_TRUE(BuildPack(Path("ruzavarur_ed.rpack"), kBase, 0, 1));
-    const std::vector<SRes> patch = {{16, "alpha", ""},
-                                     {16, "first", "same-bytes"},
-                                     {16, "second", "same-bytes"},
-                                     {16, "third", "third-bytes"}};
+    const std::vector<SRes> patch = {
+        {16, "alpha", ""}, {16, "first", "same-bytes"}, {16, "second", "same-bytes"}, {16, "third", "third-bytes"}};
     ASSERT_TRUE(BuildPack(Path("ruzavarur_ed.rpacz"), patch, 0, 1));
     CResourceDataPack pack;
     ASSERT_EQ(pack.OpenPack(Path("ruzavarur_ed.rpack").c_str(), 0), 0);

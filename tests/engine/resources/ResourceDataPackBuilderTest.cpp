@@ -377,7 +377,8 @@ TEST_P(BuilderRoundTrip, ReaderAndBuilderGetTheBytesBack)
     if (c.m_Storage == ERDPStorage::UNCOMPRESSED_TYPE || c.m_Storage == ERDPStorage::COMPRESSED_TYPE) {
         EXPECT_NE(block, nullptr);
         EXPECT_GT(size, 0u);
-    } else {
+    }
+    else {
         EXPECT_EQ(block, nullptr);
         EXPECT_EQ(size, 0u);
         uint8_t* part = read->GetPartData(2, 0, &file);
@@ -389,15 +390,14 @@ TEST_P(BuilderRoundTrip, ReaderAndBuilderGetTheBytesBack)
     read->Release();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StorageAndCompression, BuilderRoundTrip,
-    ::testing::Values(SRoundTrip{0, 0}, SRoundTrip{1, 0}, SRoundTrip{2, 0}, SRoundTrip{3, 0},
-                      SRoundTrip{0, FRDPBuilder::ZLIB_FAST}, SRoundTrip{1, FRDPBuilder::ZLIB_FAST},
-                      SRoundTrip{2, FRDPBuilder::ZLIB_BEST}, SRoundTrip{3, FRDPBuilder::ZLIB_BEST},
-                      SRoundTrip{2, FRDPBuilder::ZLIB_FAST}, SRoundTrip{3, FRDPBuilder::ZLIB_FAST},
-                      SRoundTrip{2, FRDPBuilder::LZMA}, SRoundTrip{3, FRDPBuilder::LZMA},
-                      SRoundTrip{0, FRDPBuilder::LZMA}, SRoundTrip{1, FRDPBuilder::LZMA}),
-    RoundTripName);
+INSTANTIATE_TEST_SUITE_P(StorageAndCompression, BuilderRoundTrip,
+                         ::testing::Values(SRoundTrip{0, 0}, SRoundTrip{1, 0}, SRoundTrip{2, 0}, SRoundTrip{3, 0},
+                                           SRoundTrip{0, FRDPBuilder::ZLIB_FAST}, SRoundTrip{1, FRDPBuilder::ZLIB_FAST},
+                                           SRoundTrip{2, FRDPBuilder::ZLIB_BEST}, SRoundTrip{3, FRDPBuilder::ZLIB_BEST},
+                                           SRoundTrip{2, FRDPBuilder::ZLIB_FAST}, SRoundTrip{3, FRDPBuilder::ZLIB_FAST},
+                                           SRoundTrip{2, FRDPBuilder::LZMA}, SRoundTrip{3, FRDPBuilder::LZMA},
+                                           SRoundTrip{0, FRDPBuilder::LZMA}, SRoundTrip{1, FRDPBuilder::LZMA}),
+                         RoundTripName);
 
 TEST_F(BuilderTest, ComparisonNamesTheFirstDifference)
 {
@@ -473,7 +473,9 @@ TEST_F(BuilderTest, BigEndianPackIsReadBackByTheBuilderOnly)
 TEST_F(BuilderTest, ProgressReportsStagesInOrder)
 {
     std::vector<int32_t> stages;
-    auto callback = [](void* user, int32_t stage, uintptr_t) { static_cast<std::vector<int32_t>*>(user)->push_back(stage); };
+    auto callback = [](void* user, int32_t stage, uintptr_t) {
+        static_cast<std::vector<int32_t>*>(user)->push_back(stage);
+    };
     m_Builder->Create(Path("progress.rpack").c_str(), callback, &stages, 0, 0);
     m_Builder->SetTypeStorage(16, ERDPStorage::COMPRESSED_PART);
     AddBytes(16, "a", Pattern(10, 1));
@@ -492,10 +494,8 @@ TEST_F(BuilderTest, OpenRefusesDamagedTables)
         int32_t m_Code;
     };
     const SCase cases[] = {
-        {"not a pack", 0, 0x12345678, 0, -4},
-        {"short header", 0, 0x4C365052, 20, -7},
-        {"counts past the file", 12, 100000, 0, -7},
-        {"name offset past the block", 84, 5, 0, -7},
+        {"not a pack", 0, 0x12345678, 0, -4},        {"short header", 0, 0x4C365052, 20, -7},
+        {"counts past the file", 12, 100000, 0, -7}, {"name offset past the block", 84, 5, 0, -7},
         {"first part past the parts", 80, 3, 0, -7},
     };
     for (const SCase& c : cases) {

@@ -56,8 +56,7 @@ TEST_F(ResourceDataPackTest, HeaderChecksAndTheirMessages)
         {"magic", 0, 0x4C355052, 0, -2, "version=53, platform=PC"},
         {"big-endian letter", 0, 0x42365052, 0, -2, "version=54, platform=Xbox/PS3"},
         {"version 2", 4, 2, 0, -2, "Invalid file version while processing"},
-        {"mesh version 14 in variant 0", 36 + 18, 0x0004000E, 0, -2,
-         "version=14, expected version=15, type _MESH_"},
+        {"mesh version 14 in variant 0", 36 + 18, 0x0004000E, 0, -2, "version=14, expected version=15, type _MESH_"},
         {"alignment not a power of two", 32, 24, 0, -2, "Invalid pack alignment 24"},
         {"alignment 0 in its low 24 bits", 32, 0x01000000, 0, -2, "Invalid pack alignment 0"},
     };
@@ -67,7 +66,8 @@ TEST_F(ResourceDataPackTest, HeaderChecksAndTheirMessages)
         if (c.m_At == 36 + 18) {
             bytes[36 + 18] = uint8_t(c.m_Value);
             bytes[36 + 19] = 0;
-        } else {
+        }
+        else {
             Set32(bytes, c.m_At, c.m_Value);
         }
         if (c.m_Length != 0)

@@ -245,7 +245,7 @@ TEST_F(RegistrationTest, MipSkipping)
         uint32_t m_VideoMB;
         uint16_t m_Size;
         uint32_t m_Format;
-        uint32_t m_Width;  ///< registered top level
+        uint32_t m_Width; ///< registered top level
         uint32_t m_Levels;
         uint16_t m_SkipWord;
     };
@@ -297,7 +297,11 @@ TEST_F(RegistrationTest, HostileTextureHeadersAreSkippedAndThePackStays)
         {"nomips", [](Bytes& h, Bytes&) { Put16(h, 8, 0x8000); }},
         {"threefaces", [](Bytes& h, Bytes&) { Put16(h, 6, 3); }},
         {"manymips", [](Bytes& h, Bytes&) { Put16(h, 8, 0x8000 | 40); }},
-        {"hugewidth", [](Bytes& h, Bytes&) { Put16(h, 0, 0xFFFF); Put16(h, 2, 0xFFFF); }},
+        {"hugewidth",
+         [](Bytes& h, Bytes&) {
+             Put16(h, 0, 0xFFFF);
+             Put16(h, 2, 0xFFFF);
+         }},
         {"offsetpast", [](Bytes& h, Bytes&) { Put32(h, 23 + 8, 0xFFFFFF00u); }},
         {"shortbitmap", [](Bytes&, Bytes& b) { b.resize(b.size() / 2); }},
         {"tailpast", [](Bytes& h, Bytes&) { h[22] = uint8_t(9 << 1); }},

@@ -113,7 +113,8 @@ struct STextureSpec {
     uint8_t m_Tail = 0;
 };
 
-inline Bytes TextureHeader(const STextureSpec& t, std::vector<uint32_t>* levelOffsets = nullptr, uint32_t* total = nullptr)
+inline Bytes TextureHeader(const STextureSpec& t, std::vector<uint32_t>* levelOffsets = nullptr,
+                           uint32_t* total = nullptr)
 {
     Bytes h(23 + 8 * size_t(t.m_Mips), 0);
     Put16(h, 0, t.m_Width);
@@ -159,7 +160,8 @@ protected:
     std::string Path(const std::string& name) const { return m_Dir / name; }
 
     fstest::CTempDir m_Dir;
-    testsupport::CLogCapture m_Log{testsupport::FLogCapture::CONSOLE_ONLY | testsupport::FLogCapture::STRIP_CR, "ResPack", Log::ELevel::DEBG};
+    testsupport::CLogCapture m_Log{testsupport::FLogCapture::CONSOLE_ONLY | testsupport::FLogCapture::STRIP_CR,
+                                   "ResPack", Log::ELevel::DEBG};
     CResourceLoadingRuntime* m_Runtime = nullptr;
 };
 

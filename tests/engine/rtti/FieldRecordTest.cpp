@@ -144,11 +144,12 @@ TEST(FieldRecord, ChangedClassesLoadRenamedAndAcceptedTypesAndSkipTheRest)
     cls.AddField(NodeField<CRTTIFieldStringNative>("label", &CNode::m_String));
 
     SRecord record;
-    record.Entry(ERTTIType::INT, "hp", Le32(40))                               // renamed field
-        .Entry(ERTTIType::LIST_OF_PTRS, "list", Cat({Le32(1), Le32(3)}))      // list of ptrs into vector
-        .Entry(ERTTIType::STRING, "kind", TextBytes("Crate"))                 // string into tag
-        .Entry(ERTTIType::INT, "speed", Le32(7))                              // int into float: refused
-        .Entry(ERTTIType::INT, "gone", Le32(1))                               // removed field
+    record
+        .Entry(ERTTIType::INT, "hp", Le32(40))                           // renamed field
+        .Entry(ERTTIType::LIST_OF_PTRS, "list", Cat({Le32(1), Le32(3)})) // list of ptrs into vector
+        .Entry(ERTTIType::STRING, "kind", TextBytes("Crate"))            // string into tag
+        .Entry(ERTTIType::INT, "speed", Le32(7))                         // int into float: refused
+        .Entry(ERTTIType::INT, "gone", Le32(1))                          // removed field
         .Entry(ERTTIType::STRING, "label", TextBytes("ok"))
         .U8(0xFF);
 
@@ -204,8 +205,8 @@ TEST(FieldRecord, HostileStreamsAreRefusedWithoutHarm)
     struct Case {
         const char* why;
         std::vector<uint8_t> record;
-        bool loads;  // LoadFields result
-        int32_t hp;  // value of "hp" afterwards (starts at 1)
+        bool loads; // LoadFields result
+        int32_t hp; // value of "hp" afterwards (starts at 1)
     };
     const Case cases[] = {
         // Announced counts far beyond the file: refused, the next entry still loads.
@@ -337,8 +338,7 @@ TEST(ObjectHierarchy, FailuresGiveNullAndLeaveNothingBehind)
         {"class without instances", withRecords(SRecord().U32(1).Text("RecordPlain").U64(1), 1),
          "Instance of class 'RecordPlain' couldn't be created (wrong RTTI macro?)"},
         {"huge count", SRecord().U32(0x40000000).Text("HierNode").U64(1).m_Bytes, "objects announced"},
-        {"cut records", SRecord().U32(2).Text("HierNode").U64(1).Text("HierNode").U64(2).U8(5).m_Bytes,
-         "field record"},
+        {"cut records", SRecord().U32(2).Text("HierNode").U64(1).Text("HierNode").U64(2).U8(5).m_Bytes, "field record"},
     };
     CRTTI plain("RecordPlain", 0x5111, nullptr, nullptr, nullptr, nullptr, false, false, 0, EMem::RTTI);
     for (const Case& cs : cases) {

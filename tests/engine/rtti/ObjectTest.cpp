@@ -126,14 +126,11 @@ TEST(ObjectAccess, CanSetFieldEditorConvertsAndAsksTheTypedCheck)
         const char* asked; // "" when no check may be asked
     };
     const Case cases[] = {
-        {"hp", "42", true, "hp=42"},
-        {"hp", "420", false, "hp=420"},       // the check's answer is returned
-        {"label", "abc", true, "label=abc"},
-        {"label", nullptr, false, ""},        // null text: false without asking
-        {"target", "12", true, "target=12"},  // text names the object through the owner
-        {"mode", "On", true, "mode=1"},
-        {"mode", "Sideways", false, ""},      // not an entry: false without asking
-        {"spin", "1 2 3 4", true, ""},        // no check for quaternions
+        {"hp", "42", true, "hp=42"},         {"hp", "420", false, "hp=420"},  // the check's answer is returned
+        {"label", "abc", true, "label=abc"}, {"label", nullptr, false, ""},   // null text: false without asking
+        {"target", "12", true, "target=12"},                                  // text names the object through the owner
+        {"mode", "On", true, "mode=1"},      {"mode", "Sideways", false, ""}, // not an entry: false without asking
+        {"spin", "1 2 3 4", true, ""},                                        // no check for quaternions
         {"missing", "1", false, ""},
     };
     for (const Case& cs : cases) {
@@ -385,8 +382,8 @@ TEST(ObjectWalks, QueryListsPartnersAndReportsNullContainerElements)
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects[0], a.GetEngineObject());
     EXPECT_EQ(objects[1], b.GetEngineObject());
-    EXPECT_EQ(validator.m_Log, std::vector<std::string>({"get Null object in container field",
-                                                         "add 0 !obj QueryNode.list"}));
+    EXPECT_EQ(validator.m_Log,
+              std::vector<std::string>({"get Null object in container field", "add 0 !obj QueryNode.list"}));
 
     validator.m_Log.clear();
     CRTTIObject::RegisterValidator(validator);
@@ -468,7 +465,7 @@ TEST(ScriptMethods, KindsCallOnlyTheirOwnFormAndRegisterWithTheirClass)
     int value = 4;
     g_Calls.clear();
     open.CallVoid(&game);
-    open.CallVoid(&plain);     // not a game object
+    open.CallVoid(&plain); // not a game object
     open.Call1Arg(&game, &value);
     push.CallVoid(&game);
     push.Call1Arg(&game, &value);

@@ -15,8 +15,7 @@ namespace {
 
 struct SResolveFixture {
     std::unique_ptr<CRTTIFieldPtrNative<>> m_Ptr{NodeField<CRTTIFieldPtrNative<>>("p", &CNode::m_Ptr)};
-    std::unique_ptr<CRTTIFieldVectorPtrNative<>> m_Ptrs{
-        NodeField<CRTTIFieldVectorPtrNative<>>("v", &CNode::m_Ptrs)};
+    std::unique_ptr<CRTTIFieldVectorPtrNative<>> m_Ptrs{NodeField<CRTTIFieldVectorPtrNative<>>("v", &CNode::m_Ptrs)};
     std::unique_ptr<CRTTIFieldRawPtrNative> m_Raw{NodeField<CRTTIFieldRawPtrNative>("r", &CNode::m_Raw)};
     std::unique_ptr<CRTTIFieldRawPtrContainerNative> m_Raws{
         NodeField<CRTTIFieldRawPtrContainerNative>("rv", &CNode::m_Raws)};

@@ -370,7 +370,7 @@ TEST(ListFields, IntegerVectors)
     };
     const Case cases[] = {
         {"1;-2;3;", {1, -2, 3}},
-        {"1;2;3", {1, 2}},           // text after the last separator is dropped
+        {"1;2;3", {1, 2}},            // text after the last separator is dropped
         {"1\r\n2\r\n", {1, 0, 2, 0}}, // CR LF gives an empty piece after each element
         {"", {}},
         {"x;", {0}},

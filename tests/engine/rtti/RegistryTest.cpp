@@ -72,12 +72,15 @@ TEST(RTTIManager, LookupsDuplicatesAndMissLines)
         std::function<const CRTTI*()> find;
         const char* line;
     } misses[] = {
-        {[&] { return manager->FindEngineClass(12345); }, "[CRTTIManager::FindEngineClass] EngineClass '12345' not found!"},
+        {[&] { return manager->FindEngineClass(12345); },
+         "[CRTTIManager::FindEngineClass] EngineClass '12345' not found!"},
         {[&] { return manager->FindScriptClass(77); }, "[CRTTIManager::FindScriptClass] ScriptClass id 77 not found!"},
-        {[&] { return manager->FindScriptClass("CDupA"); }, "[CRTTIManager::FindScriptClass] ScriptClass 'CDupA' not found!"},
+        {[&] { return manager->FindScriptClass("CDupA"); },
+         "[CRTTIManager::FindScriptClass] ScriptClass 'CDupA' not found!"},
         {[&] { return manager->FindClass(-5); }, "[CRTTIManager::FindClass] Class '-5' not found!"},
         {[&] { return manager->FindClass("Nope"); }, "[CRTTIManager::FindClass] Class 'Nope' not found!"},
-        {[&] { return manager->FindClass(static_cast<const char*>(nullptr)); }, "[CRTTIManager::FindClass] Class '' not found!"},
+        {[&] { return manager->FindClass(static_cast<const char*>(nullptr)); },
+         "[CRTTIManager::FindClass] Class '' not found!"},
         {[&] { return manager->FindClassNoCase("nope"); }, "[CRTTIManager::FindClassNoCase] Class 'nope' not found!"},
     };
     for (const Miss& m : misses) {
@@ -199,16 +202,15 @@ TEST(RTTIManager, ClassTreeQueries)
 TEST(RTTIManager, StartupLinksTipsHidersAndIndexes)
 {
     fstest::CFsRoot fsRoot;
-    fstest::write_file(fsRoot.Root() + "VantorEdFieldsTips.scr",
-                       "sub main() {\n"
-                       "  Tip('CTipEngine', 'speed', 'How fast it goes');\n"
-                       "  Tip('TipScript', 'range', 'How far');\n"
-                       "  Tip('TipScript', 'missing', 'no field');\n"
-                       "  Tip('NoClass', 'speed', 'no class');\n"
-                       "  tip('TipScript', 'range', 'other case');\n"
-                       "  Tip('TipScript', 'range');\n"
-                       "  Tip('TipScript', 'range', 3);\n"
-                       "}\n");
+    fstest::write_file(fsRoot.Root() + "VantorEdFieldsTips.scr", "sub main() {\n"
+                                                                 "  Tip('CTipEngine', 'speed', 'How fast it goes');\n"
+                                                                 "  Tip('TipScript', 'range', 'How far');\n"
+                                                                 "  Tip('TipScript', 'missing', 'no field');\n"
+                                                                 "  Tip('NoClass', 'speed', 'no class');\n"
+                                                                 "  tip('TipScript', 'range', 'other case');\n"
+                                                                 "  Tip('TipScript', 'range');\n"
+                                                                 "  Tip('TipScript', 'range', 3);\n"
+                                                                 "}\n");
     ASSERT_TRUE(fsRoot.Start());
 
     CClasses classes;
@@ -260,8 +262,7 @@ TEST(RTTIManager, DumpOfASmallRegistry)
 
     ASSERT_TRUE(CRTTIDump::Dump("out/RTTI_dump.yaml"));
     const std::string rule = "# ***************************************************\n";
-    const std::string expected = rule +
-                                 "#                    All classes\n" + rule +
+    const std::string expected = rule + "#                    All classes\n" + rule +
                                  "Beta:\n"
                                  "  base_class: CAlpha\n"
                                  "  interfaces:\n"

@@ -178,7 +178,8 @@ TEST(ReplicatedBuffer, FloatsQuantiseAndClampToTheirBounds)
 TEST(ReplicatedBuffer, DegenerateRangesCarryNothingAndNeverDivideByZero)
 {
     SFixture fx;
-    fx.Add<CRTTIFieldFloatNative>("f", &CValues::m_Float)->SetCompression(ECompressedFieldType::FLOAT_RANGE, 0.0f, 10.0f, 1);
+    fx.Add<CRTTIFieldFloatNative>("f", &CValues::m_Float)
+        ->SetCompression(ECompressedFieldType::FLOAT_RANGE, 0.0f, 10.0f, 1);
     fx.Add<CRTTIFieldIntNative>("i", &CValues::m_Int)->SetCompression(ECompressedFieldType::INT_RANGE, 5, 5);
     fx.Add<CRTTIFieldVec3Native>("v", &CValues::m_Vec3)
         ->SetVector3Compression(ECompressedFieldType::VEC3_COMPONENTS, 1.0f, 1.0f, 8, 0.0f, 4.0f, 5, 2.0f, 0.0f, 3);

@@ -79,8 +79,8 @@ public:
     CRTTI* Add(const char* name, int32_t id, const CRTTI* base = nullptr, const CRTTI* engine = nullptr,
                CRTTI::TFieldRegistration fields = nullptr, bool isInterface = false, bool isAbstract = false)
     {
-        m_Classes.push_back(std::make_unique<CRTTI>(name, id, fields, base, engine, nullptr, isInterface, isAbstract,
-                                                    0, EMem::RTTI));
+        m_Classes.push_back(
+            std::make_unique<CRTTI>(name, id, fields, base, engine, nullptr, isInterface, isAbstract, 0, EMem::RTTI));
         return m_Classes.back().get();
     }
 

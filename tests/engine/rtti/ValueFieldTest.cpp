@@ -136,12 +136,9 @@ TEST(ValueFields, LongTextsAreCutToTheirBuffer)
         const char* input;
         size_t length;
     } cases[] = {
-        {ERTTIType::DOUBLE, nullptr, "1e300", 63},
-        {ERTTIType::FLOAT, "r:100;", "1", 63},
-        {ERTTIType::VEC2, "r:100;", "1 1", 127},
-        {ERTTIType::VEC3, "r:100;", "1 2 3", 255},
-        {ERTTIType::QUAT, "r:100;", "", 255},
-        {ERTTIType::MTX44, "r:40;", "", 511},
+        {ERTTIType::DOUBLE, nullptr, "1e300", 63}, {ERTTIType::FLOAT, "r:100;", "1", 63},
+        {ERTTIType::VEC2, "r:100;", "1 1", 127},   {ERTTIType::VEC3, "r:100;", "1 2 3", 255},
+        {ERTTIType::QUAT, "r:100;", "", 255},      {ERTTIType::MTX44, "r:40;", "", 511},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(GetRTTITypeName(c.type));
@@ -526,14 +523,13 @@ TEST(CompressedFields, CountRules)
          ERTTIType::CHAR, 256},
         {[](FieldPtr& f) { static_cast<CRTTIFieldShort&>(*f).SetCompression(K::NONE, -32768, 32767); },
          ERTTIType::SHORT, 65536},
-        {[](FieldPtr& f) { static_cast<CRTTIFieldUShort&>(*f).SetCompression(K::NONE, 10, 5); },
-         ERTTIType::USHORT, 65532},
-        {[](FieldPtr& f) { static_cast<CRTTIFieldInt&>(*f).SetCompression(K::INT_RANGE, -1, 23); }, ERTTIType::INT,
+        {[](FieldPtr& f) { static_cast<CRTTIFieldUShort&>(*f).SetCompression(K::NONE, 10, 5); }, ERTTIType::USHORT,
+         65532},
+        {[](FieldPtr& f) { static_cast<CRTTIFieldInt&>(*f).SetCompression(K::INT_RANGE, -1, 23); }, ERTTIType::INT, 25},
+        {[](FieldPtr& f) { static_cast<CRTTIFieldInt&>(*f).SetCompression(K::INT_RANGE, -1, 23, -5); }, ERTTIType::INT,
          25},
-        {[](FieldPtr& f) { static_cast<CRTTIFieldInt&>(*f).SetCompression(K::INT_RANGE, -1, 23, -5); },
-         ERTTIType::INT, 25},
-        {[](FieldPtr& f) { static_cast<CRTTIFieldInt&>(*f).SetCompression(K::INT_RANGE, -1, 23, 10); },
-         ERTTIType::INT, 10},
+        {[](FieldPtr& f) { static_cast<CRTTIFieldInt&>(*f).SetCompression(K::INT_RANGE, -1, 23, 10); }, ERTTIType::INT,
+         10},
         // The full 32-bit range wraps to 0 in 32-bit arithmetic.
         {[](FieldPtr& f) { static_cast<CRTTIFieldUInt&>(*f).SetCompression(K::UINT_RANGE, 0, 4294967295u); },
          ERTTIType::UINT, 0},

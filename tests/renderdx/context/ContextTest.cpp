@@ -22,8 +22,7 @@ namespace {
 using namespace rdx;
 using rdxtest::DeviceTest;
 
-struct SCommand
-{
+struct SCommand {
     uint32_t m_Opcode;
     const uint8_t* m_At;
 };
@@ -115,8 +114,7 @@ TEST_F(ContextTest, DrawsNeedAVertexShaderAndALayout)
 
 TEST_F(ContextTest, PrimitiveCountsAndTopologies)
 {
-    struct SCase
-    {
+    struct SCase {
         uint32_t m_Type, m_Primitives, m_Count, m_Topology;
     };
     const SCase cases[] = {
@@ -349,8 +347,7 @@ TEST_F(DeviceTest, RenderTargetSets)
     testsupport::CLogCapture warnings(testsupport::FLogCapture::CONSOLE_ONLY | testsupport::FLogCapture::ALL_LEVELS |
                                       testsupport::FLogCapture::STRIP_CR);
     Ops().RSetRenderTarget(set, 0, 0, &small, 0, 0);
-    EXPECT_NE(testsupport::CLogCapture::Text().find("Wrong size. Expected 1024x768 but was 512x512"),
-              std::string::npos)
+    EXPECT_NE(testsupport::CLogCapture::Text().find("Wrong size. Expected 1024x768 but was 512x512"), std::string::npos)
         << testsupport::CLogCapture::Text();
     EXPECT_EQ(set->m_Entries[0].m_Target, &small);
 

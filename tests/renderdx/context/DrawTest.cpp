@@ -23,13 +23,11 @@ RShader* Builtin(const SRendererAPIOps& ops, const char* name)
     return shader != nullptr ? ops.RCreateShader(shader->m_Stage, shader->m_Code, shader->m_Size, name) : nullptr;
 }
 
-struct SQuadVertex
-{
+struct SQuadVertex {
     float m_X, m_Y, m_U, m_V;
 };
 
-struct SLineVertex
-{
+struct SLineVertex {
     float m_X, m_Y, m_Z;
     uint8_t m_Colour[4];
 };
@@ -135,15 +133,14 @@ TEST_F(DeviceTest, TexturedQuadAndLinesReachTheTarget)
 
     std::vector<uint8_t> pixels(64 * 64 * 4, 0xCD);
     ASSERT_TRUE(ops.RReadTexture2D(target, pixels.data(), 64, 64, 32, 0));
-    struct SPixel
-    {
+    struct SPixel {
         uint32_t m_X, m_Y;
         uint8_t m_Rgba[4];
     };
     const SPixel expected[] = {
-        {8, 8, {255, 0, 0, 255}},      {24, 8, {0, 255, 0, 255}},      {8, 40, {0, 0, 255, 255}},
-        {24, 40, {255, 255, 255, 255}}, {40, 20, {0, 0, 0, 255}},       {48, 10, {255, 255, 0, 255}},
-        {48, 60, {255, 255, 0, 255}},   {56, 48, {0, 255, 255, 255}},   {44, 48, {0, 255, 255, 255}},
+        {8, 8, {255, 0, 0, 255}},       {24, 8, {0, 255, 0, 255}},    {8, 40, {0, 0, 255, 255}},
+        {24, 40, {255, 255, 255, 255}}, {40, 20, {0, 0, 0, 255}},     {48, 10, {255, 255, 0, 255}},
+        {48, 60, {255, 255, 0, 255}},   {56, 48, {0, 255, 255, 255}}, {44, 48, {0, 255, 255, 255}},
         {36, 48, {0, 0, 0, 255}},       {60, 40, {0, 0, 0, 255}},
     };
     for (const SPixel& p : expected) {

@@ -29,10 +29,7 @@ TEST(MarkerTextTest, TextIsCutTo128Characters)
     EXPECT_STREQ(out, "pass 3 of Scene");
 }
 
-PFN_vkVoidFunction NothingThere(const char*)
-{
-    return nullptr;
-}
+PFN_vkVoidFunction NothingThere(const char*) { return nullptr; }
 
 TEST_F(DeviceTest, MissingMarkerFunctionsAreLookedUpOnce)
 {

@@ -115,8 +115,7 @@ TEST(RendererObjectTest, InfoTextAndFeatureLevelLimits)
 
 TEST(RendererObjectTest, FormatThousands)
 {
-    struct SCase
-    {
+    struct SCase {
         int64_t m_Value;
         const char* m_Text;
     };
@@ -140,8 +139,7 @@ TEST(RendererObjectTest, FormatThousands)
 
 TEST(RendererObjectTest, VideoMemoryRoundsUpToMultiplesOf256)
 {
-    struct SCase
-    {
+    struct SCase {
         uint64_t m_MiB;
         uint32_t m_Reported;
     };
@@ -152,8 +150,7 @@ TEST(RendererObjectTest, VideoMemoryRoundsUpToMultiplesOf256)
 
 TEST(RendererObjectTest, DisableZSwapClearsReversedDepth)
 {
-    struct SCase
-    {
+    struct SCase {
         const char* m_CommandLine;
         bool m_Reversed;
     };

@@ -10,8 +10,7 @@ namespace {
 
 using namespace rdx;
 
-struct SList
-{
+struct SList {
     RCommandList* m_List = CommandListCreate();
     ~SList() { CommandListDestroy(m_List); }
 };
@@ -60,8 +59,7 @@ TEST(CommandListTest, GrowthKeepsCommandsAndFollowsTheSizeRule)
 
 TEST(CommandListTest, CommandLayouts)
 {
-    struct SCase
-    {
+    struct SCase {
         uint32_t m_Opcode;
         uint32_t m_Size;
     };

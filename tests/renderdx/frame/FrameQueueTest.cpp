@@ -14,8 +14,7 @@ namespace {
 using namespace rdx;
 using rdxtest::DeviceTest;
 
-struct SCountedObject : RDeviceObject
-{
+struct SCountedObject : RDeviceObject {
     explicit SCountedObject(int& releases) : m_Releases(releases) {}
     void Release() override
     {
@@ -219,7 +218,7 @@ TEST_F(DeviceTest, BufferUpdatesRunInOrderAndBadCommandsStopTheList)
     const uint8_t first[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     const uint8_t second[4] = {9, 9, 9, 9};
     CommandWriteUpdateBuffer(list, buffer, 0, first, 8, 0);
-    CommandWriteUpdateBuffer(list, buffer, 4, second, 4, 1); // overwrites bytes 4-7
+    CommandWriteUpdateBuffer(list, buffer, 4, second, 4, 1);  // overwrites bytes 4-7
     CommandWriteUpdateBuffer(list, buffer, 30, second, 4, 0); // past the end: skipped
     CommandWriteUpdateBuffer(list, buffer, 9, second, 3, 0);  // unaligned: skipped
     // A command whose size field is broken ends the translation of its list.

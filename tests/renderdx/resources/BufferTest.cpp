@@ -118,20 +118,19 @@ TEST_F(DeviceTest, ReleasesWaitForTheQueueAndHappenOnce)
 
 TEST_F(DeviceTest, ShaderBufferSizes)
 {
-    struct SCase
-    {
+    struct SCase {
         uint32_t m_FormatOrStride, m_Count, m_Flags;
         uint64_t m_Bytes;
         bool m_Unordered;
     };
     const SCase cases[] = {
-        {32, 100, 0x1000 | 0x08, 3200, false},  // structured
-        {35, 10, 0x08, 160, false},             // typed "A32B32G32R32F"
-        {83, 16, 0x08 | 0x80, 64, true},        // typed R32_UINT with read-write view
+        {32, 100, 0x1000 | 0x08, 3200, false}, // structured
+        {35, 10, 0x08, 160, false},            // typed "A32B32G32R32F"
+        {83, 16, 0x08 | 0x80, 64, true},       // typed R32_UINT with read-write view
     };
     for (const SCase& c : cases) {
-        RShaderBuffer* buffer = Ops().RCreateShaderBuffer(c.m_FormatOrStride, c.m_Count, 0, c.m_Flags, 0, nullptr, 0,
-                                                          "data");
+        RShaderBuffer* buffer =
+            Ops().RCreateShaderBuffer(c.m_FormatOrStride, c.m_Count, 0, c.m_Flags, 0, nullptr, 0, "data");
         ASSERT_NE(buffer, nullptr);
         EXPECT_EQ(buffer->m_Buffer.m_Size, c.m_Bytes);
         EXPECT_NE(buffer->m_ShaderView, nullptr);

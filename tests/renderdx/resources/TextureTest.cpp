@@ -30,15 +30,11 @@ RTextureDesc Desc(uint32_t width, uint32_t height, uint32_t format, uint32_t lev
     return desc;
 }
 
-bool LogHas(const char* text)
-{
-    return testsupport::CLogCapture::Text().find(text) != std::string::npos;
-}
+bool LogHas(const char* text) { return testsupport::CLogCapture::Text().find(text) != std::string::npos; }
 
 TEST_F(DeviceTest, LevelCountsViewsAndMipFlags)
 {
-    struct SCase
-    {
+    struct SCase {
         uint32_t m_Asked, m_Levels;
     };
     for (const SCase& c : {SCase{0, 9}, SCase{20, 9}, SCase{3, 3}}) {
@@ -116,8 +112,7 @@ TEST(TextureTest, LevelDescriptionsOfCompressedFormats)
     dxt1.m_Levels = 7;
     dxt1.m_Format = 17;
     dxt1.m_DxgiFormat = 70;
-    struct SCase
-    {
+    struct SCase {
         uint32_t m_Level, m_Size, m_Bytes;
     };
     for (const SCase& c : {SCase{0, 64, 2048}, SCase{4, 4, 8}, SCase{5, 4, 8}, SCase{6, 4, 8}}) {

@@ -45,9 +45,9 @@ TEST(ShaderTest, InputLayoutsFollowSemanticsAndTypes)
 {
     RVertexLayout layout;
     layout.m_Count = 3;
-    layout.m_Elements[0] = {2, 0, 0, 0, 0, 0};   // POSITION float3
-    layout.m_Elements[1] = {4, 10, 1, 1, 0, 1};  // COLOR1 bytes, per instance in slot 1
-    layout.m_Elements[2] = {1, 5, 2, 0, 12, 0};  // TEXCOORD2 float2
+    layout.m_Elements[0] = {2, 0, 0, 0, 0, 0};  // POSITION float3
+    layout.m_Elements[1] = {4, 10, 1, 1, 0, 1}; // COLOR1 bytes, per instance in slot 1
+    layout.m_Elements[2] = {1, 5, 2, 0, 12, 0}; // TEXCOORD2 float2
     RInputLayout* input = CreateInputLayout(&layout);
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(input->m_AttributeCount, 3u);

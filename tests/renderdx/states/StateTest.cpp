@@ -16,8 +16,7 @@ using rdxtest::DeviceTest;
 
 TEST(StateTest, RasterizerWords)
 {
-    struct SCase
-    {
+    struct SCase {
         uint32_t m_Word, m_Flags;
         VkPolygonMode m_Fill;
         VkCullModeFlags m_Cull;
@@ -94,8 +93,7 @@ TEST(StateTest, BlendWords)
 
 TEST(StateTest, SamplerWords)
 {
-    struct SCase
-    {
+    struct SCase {
         uint32_t m_Word;
         VkSamplerAddressMode m_U;
         VkFilter m_Min;
@@ -149,7 +147,8 @@ TEST_F(DeviceTest, MipBiasAndRangeApplyToTheCreationValues)
     Ops().RSetSamplerMipRange(1.0f, 4.0f);
     EXPECT_EQ(static_cast<RSamplerState*>(a)->m_Live.m_MinLod, 1.0f);
     EXPECT_EQ(static_cast<RSamplerState*>(a)->m_Live.m_MaxLod, 4.0f);
-    EXPECT_EQ(static_cast<RSamplerState*>(a)->m_Live.m_MipBias, 0.0f) << "a range change starts from the creation values";
+    EXPECT_EQ(static_cast<RSamplerState*>(a)->m_Live.m_MipBias, 0.0f)
+        << "a range change starts from the creation values";
     Ops().RSetSamplerMipRange(5.0f, 2.0f);
     EXPECT_EQ(static_cast<RSamplerState*>(a)->m_Live.m_MinLod, 0.0f);
     EXPECT_EQ(static_cast<RSamplerState*>(a)->m_Live.m_MaxLod, FLT_MAX);

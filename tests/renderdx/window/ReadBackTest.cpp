@@ -74,9 +74,9 @@ TEST_F(DeviceTest, ReadBackLargerThanTheBufferCopiesOnlyTheBuffer)
     ClearAndPresent(Ops(), white);
     std::vector<uint8_t> pixels(16 * 8 * 4, 0);
     ASSERT_EQ(Ops().RReadBackBuffer(16, 8, 32, pixels.data(), 0), 0);
-    EXPECT_EQ(pixels[(3 * 16 + 7) * 4], 255);      // inside the 8x4 source
-    EXPECT_EQ(pixels[(3 * 16 + 8) * 4], 0);        // right of it
-    EXPECT_EQ(pixels[(4 * 16 + 0) * 4], 0);        // below it
+    EXPECT_EQ(pixels[(3 * 16 + 7) * 4], 255); // inside the 8x4 source
+    EXPECT_EQ(pixels[(3 * 16 + 8) * 4], 0);   // right of it
+    EXPECT_EQ(pixels[(4 * 16 + 0) * 4], 0);   // below it
 }
 
 TEST_F(DeviceTest, ReadBackRefusesBadDestinations)
@@ -84,8 +84,7 @@ TEST_F(DeviceTest, ReadBackRefusesBadDestinations)
     testsupport::CLogCapture log;
     MakeOffscreenSwapChain(8, 8);
     std::vector<uint8_t> pixels(8 * 8 * 4, 0xCD);
-    struct SCase
-    {
+    struct SCase {
         uint32_t m_Width, m_Height, m_Bits;
         void* m_Buffer;
         uint32_t m_Pitch;

@@ -16,10 +16,7 @@ using rdxtest::DeviceTest;
 
 std::vector<uint64_t> g_Calls;
 
-void Record(uint64_t value)
-{
-    g_Calls.push_back(value);
-}
+void Record(uint64_t value) { g_Calls.push_back(value); }
 
 void RemoveItself(uint64_t value)
 {
@@ -205,7 +202,8 @@ TEST_F(DeviceTest, GammaGoesToTheWindowInFullScreenOnly)
     SDL_CalculateGammaRamp(1.0f, ramp);
     if (SDL_SetWindowGammaRamp(window, ramp, ramp, ramp) != 0) {
         EXPECT_TRUE(m_Log->Contains("[SRendererAPI::RSetGamma] SetGammaControl failed\n"));
-    } else {
+    }
+    else {
         EXPECT_FALSE(m_Log->Contains("SetGammaControl failed"));
     }
     Ops().RShutdown();

@@ -64,10 +64,9 @@ TEST(CrashLog, LevelFromText)
         const char* text;
         uint32_t level;
     } cases[] = {
-        {"", 0},        {nullptr, 0},    {"FATL", 1},     {"errr", 2},      {"INFO", 3},     {"WARN", 4},
-        {"d", 5},       {"All", 15},     {"x", 15},       {"VERB", 6},      {"V2", 8},       {"V0", 6},
-        {"V9", 15},     {"Vx", 6},       {"Verbose3", 9}, {"VerboseE", 15}, {"Verbosex", 6}, {"Verbose", 6},
-        {"Q", 0},
+        {"", 0},         {nullptr, 0},     {"FATL", 1},     {"errr", 2},    {"INFO", 3}, {"WARN", 4}, {"d", 5},
+        {"All", 15},     {"x", 15},        {"VERB", 6},     {"V2", 8},      {"V0", 6},   {"V9", 15},  {"Vx", 6},
+        {"Verbose3", 9}, {"VerboseE", 15}, {"Verbosex", 6}, {"Verbose", 6}, {"Q", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text != nullptr ? c.text : "(null)");
@@ -81,14 +80,9 @@ TEST(CrashLog, CommandLineWords)
         const char* line;
         bool verbose;
     } cases[] = {
-        {"game -verbose", true},
-        {"game /VERBOSE", true},
-        {"game --verbose -x", true},
-        {"game\t-verbose\tmore", true},
-        {"game -verbosely", false},
-        {"game verbose", false},
-        {"game x-verbose", false},
-        {"-verbose", true},
+        {"game -verbose", true},        {"game /VERBOSE", true},    {"game --verbose -x", true},
+        {"game\t-verbose\tmore", true}, {"game -verbosely", false}, {"game verbose", false},
+        {"game x-verbose", false},      {"-verbose", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

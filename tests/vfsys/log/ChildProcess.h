@@ -55,7 +55,8 @@ SChildResult RunInChild(Fn&& fn)
             const ssize_t got = read(fds[i].fd, buffer, sizeof(buffer));
             if (got > 0) {
                 sinks[i]->append(buffer, static_cast<size_t>(got));
-            } else {
+            }
+            else {
                 close(fds[i].fd);
                 fds[i].fd = -1;
                 --open;

@@ -116,14 +116,10 @@ TEST_F(LogFilter, ModesAndCounters)
         uint32_t errors;
         uint32_t warnings;
     } cases[] = {
-        {CLFilterMode::NORMAL, Label("ERRR"), 3, 1, 0},
-        {CLFilterMode::NO_FILE, Label("ERRR"), 1, 1, 0},
-        {CLFilterMode::NO_FILE, Label("CLOG"), 1, 0, 0},
-        {CLFilterMode::SILENT, Label("ERRR"), 0, 1, 0},
-        {CLFilterMode::SILENT, Label("FATL"), 0, 1, 0},
-        {CLFilterMode::CONSOLE_ONLY, Label("EXIT"), 1, 1, 0},
-        {CLFilterMode::FILE_ONLY, Label("WARN"), 2, 0, 1},
-        {CLFilterMode::FILE_ONLY, Label("INFO"), 2, 0, 0},
+        {CLFilterMode::NORMAL, Label("ERRR"), 3, 1, 0},    {CLFilterMode::NO_FILE, Label("ERRR"), 1, 1, 0},
+        {CLFilterMode::NO_FILE, Label("CLOG"), 1, 0, 0},   {CLFilterMode::SILENT, Label("ERRR"), 0, 1, 0},
+        {CLFilterMode::SILENT, Label("FATL"), 0, 1, 0},    {CLFilterMode::CONSOLE_ONLY, Label("EXIT"), 1, 1, 0},
+        {CLFilterMode::FILE_ONLY, Label("WARN"), 2, 0, 1}, {CLFilterMode::FILE_ONLY, Label("INFO"), 2, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);

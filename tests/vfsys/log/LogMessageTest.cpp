@@ -32,12 +32,9 @@ TEST(LogMessage, PrintForms)
         void (*write)(CLogMessage&);
         std::string expected;
     } cases[] = {
-        {"no pending text: a new entry",
-         [](CLogMessage& m) { m.Print("plain %s\n", "text"); }, h + "> plain text\r\n"},
-        {"PrintIf with a false condition writes nothing",
-         [](CLogMessage& m) { m.PrintIf(false, "never\n"); }, ""},
-        {"PrintIf with a true condition prints",
-         [](CLogMessage& m) { m.PrintIf(true, "yes\n"); }, h + "> yes\r\n"},
+        {"no pending text: a new entry", [](CLogMessage& m) { m.Print("plain %s\n", "text"); }, h + "> plain text\r\n"},
+        {"PrintIf with a false condition writes nothing", [](CLogMessage& m) { m.PrintIf(false, "never\n"); }, ""},
+        {"PrintIf with a true condition prints", [](CLogMessage& m) { m.PrintIf(true, "yes\n"); }, h + "> yes\r\n"},
         {"PrintContinued continues the open line",
          [](CLogMessage& m) {
              m.Print("start ");
@@ -65,7 +62,8 @@ TEST(LogMessage, StringFormWritesTextUnformatted)
           ksl::string("100% %s %d\n"));
     _CLog(Log::ELevel::INFO, "Game", nullptr, 0, CLFilterAction::CONSOLE, CLLineMode::NEW_ENTRY, ksl::string());
     ResetLog();
-    EXPECT_EQ(Normalise(LogCapture::Console()), Head("INFO", "Game") + "> 100% %s %d\r\n" + Head("INFO", "Game") + "> ");
+    EXPECT_EQ(Normalise(LogCapture::Console()),
+              Head("INFO", "Game") + "> 100% %s %d\r\n" + Head("INFO", "Game") + "> ");
 }
 
 TEST(LogMessage, FatalExitWithPendingTextKeepsTheWholeMessage)
@@ -90,7 +88,7 @@ TEST(LogMessage, LevelIds)
     struct Case {
         uint32_t level;
         const char* id;
-    } cases[] = {{0, "NONE"}, {1, "FATL"}, {2, "ERRR"}, {3, "INFO"}, {4, "WARN"}, {5, "DEBG"},
+    } cases[] = {{0, "NONE"}, {1, "FATL"}, {2, "ERRR"},  {3, "INFO"},  {4, "WARN"},  {5, "DEBG"},
                  {6, "VERB"}, {7, "VER1"}, {14, "VER8"}, {15, "VERE"}, {16, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -108,10 +106,17 @@ TEST(LogMessage, LabelsOfTheOlderCallingStyle)
         const char* category;
         uint32_t level;
     } cases[] = {
-        {Log::Label("ERRR"), "ERRR", 2}, {Log::Label("EXIT"), "EXIT", 1}, {Log::Label("INFO"), "INFO", 3},
-        {Log::Label("LLOG"), "LLOG", 6}, {Log::Label("WARN"), "WARN", 4}, {Log::Label("CLOG"), "CLOG", 5},
-        {Log::Label("DXGI"), "DXGI", 5}, {Log::Label("A B"), "_A_B", 5},  {Log::Label("AI"), "__AI", 5},
-        {Log::Label("a.1?"), "a.1_", 5}, {0, "____", 5},
+        {Log::Label("ERRR"), "ERRR", 2},
+        {Log::Label("EXIT"), "EXIT", 1},
+        {Log::Label("INFO"), "INFO", 3},
+        {Log::Label("LLOG"), "LLOG", 6},
+        {Log::Label("WARN"), "WARN", 4},
+        {Log::Label("CLOG"), "CLOG", 5},
+        {Log::Label("DXGI"), "DXGI", 5},
+        {Log::Label("A B"), "_A_B", 5},
+        {Log::Label("AI"), "__AI", 5},
+        {Log::Label("a.1?"), "a.1_", 5},
+        {0, "____", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.category);

@@ -26,8 +26,8 @@ protected:
             settings.SetCategoryLevel(name, Log::ELevel::NONE);
     }
 
-    static constexpr const char* kNames[] = {"Game", "Cat0", "Cat1", "Cat2", "Cat3", "Cat4", "Cat5",
-                                             "Cat6", "Cat7", "Ninth", "Logger", "ABCDEFGHIJKLMNOPqrs"};
+    static constexpr const char* kNames[] = {"Game", "Cat0", "Cat1", "Cat2",  "Cat3",   "Cat4",
+                                             "Cat5", "Cat6", "Cat7", "Ninth", "Logger", "ABCDEFGHIJKLMNOPqrs"};
 };
 
 int g_Evaluations = 0;
@@ -133,8 +133,8 @@ TEST_F(LogSettings, DisabledMessageEvaluatesNoArgument)
     LOG_FUNC(Log::ELevel::WARN, "Game", "CGame::Tick", "value %d\n", Counted(4));
     EXPECT_EQ(g_Evaluations, 2);
     ResetLog();
-    EXPECT_EQ(Normalise(LogCapture::Console()), Head("DEBG", "Game") + "> value 3\r\n" + Head("WARN", "Game") +
-                                                    "> [CGame::Tick] value 4\r\n");
+    EXPECT_EQ(Normalise(LogCapture::Console()),
+              Head("DEBG", "Game") + "> value 3\r\n" + Head("WARN", "Game") + "> [CGame::Tick] value 4\r\n");
 
     // Lowering it again: the fast gate closes too.
     settings.SetCategoryLevel("Game", Log::ELevel::NONE);

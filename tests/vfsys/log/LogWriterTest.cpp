@@ -68,12 +68,8 @@ TEST(LogWriter, LineModesGiveExactBytes)
         {"\\r\\n is kept, a last line without break stays open",
          {{WARN, "Game", NEW, "one\r\ntwo"}, {WARN, "Game", NEW, "x\n"}},
          hGame + "> one\r\n" + hGame + "| two\r\n" + hGame + "> x\r\n"},
-        {"a leading line break gets its \\r",
-         {{WARN, "Game", NEW, "\nabc\n"}},
-         hGame + "> \r\n" + hGame + "| abc\r\n"},
-        {"a lone \\r is copied and does not end the line",
-         {{WARN, "Game", NEW, "a\rb\n"}},
-         hGame + "> a\rb\r\n"},
+        {"a leading line break gets its \\r", {{WARN, "Game", NEW, "\nabc\n"}}, hGame + "> \r\n" + hGame + "| abc\r\n"},
+        {"a lone \\r is copied and does not end the line", {{WARN, "Game", NEW, "a\rb\n"}}, hGame + "> a\rb\r\n"},
         {"an empty message writes head and prefix and leaves the line open",
          {{WARN, "Game", NEW, ""}, {WARN, "Game", CONT, "tail\n"}},
          hGame + "> tail\r\n"},
@@ -142,8 +138,8 @@ TEST(LogWriter, HeadsArePaddedToTheWidestSoFar)
     // shorter heads after it are padded to it.
     const std::string wideHead = ">src/module/File.cpp(123): {hh:mm:ss.mmm} WARN: [Game] ";
     ASSERT_GT(wideHead.size(), kHeadWidth);
-    EXPECT_EQ(Normalise(child.out), wideHead + "> wide\r\n" + Head("WARN", "Game", wideHead.size()) +
-                                        "> padded\r\n" + Head("WARN", "Game", wideHead.size()) + "> no file\r\n");
+    EXPECT_EQ(Normalise(child.out), wideHead + "> wide\r\n" + Head("WARN", "Game", wideHead.size()) + "> padded\r\n" +
+                                        Head("WARN", "Game", wideHead.size()) + "> no file\r\n");
 }
 
 TEST(LogWriter, ActionSelectsSinks)
@@ -203,7 +199,8 @@ TEST(LogWriter, LongMessageIsCutWithoutOverflow)
         std::string text;
     } cases[] = {
         {"one long line", std::string(100000, 'x')},
-        {"many short lines", [] {
+        {"many short lines",
+         [] {
              std::string t;
              for (int i = 0; i < 40000; ++i)
                  t += "a\n";
@@ -275,13 +272,11 @@ TEST(LogWriter, FatalExitEndsTheProcess)
          [] { _CLog(Log::ELevel::FATL, "EXIT", nullptr, 0, CLFilterAction::NONE, NEW, "bad %d\n", 42); }, true, 255,
          "CrashExit...\nbad 42\n"},
         {"FATL in EXIT without the box",
-         [] { _CLog(Log::ELevel::FATL, "EXIT", nullptr, 0, CLFilterAction::ALL, NEW, "bad\n"); }, false, 255,
-         nullptr},
+         [] { _CLog(Log::ELevel::FATL, "EXIT", nullptr, 0, CLFilterAction::ALL, NEW, "bad\n"); }, false, 255, nullptr},
         {"FATL in a category that only begins with EXIT",
-         [] { _CLog(Log::ELevel::FATL, "EXITING", nullptr, 0, CLFilterAction::NONE, NEW, "bad\n"); }, true, 0,
-         nullptr},
-        {"ERRR in EXIT", [] { _CLog(Log::ELevel::ERRR, "EXIT", nullptr, 0, CLFilterAction::NONE, NEW, "bad\n"); },
-         true, 0, nullptr},
+         [] { _CLog(Log::ELevel::FATL, "EXITING", nullptr, 0, CLFilterAction::NONE, NEW, "bad\n"); }, true, 0, nullptr},
+        {"ERRR in EXIT", [] { _CLog(Log::ELevel::ERRR, "EXIT", nullptr, 0, CLFilterAction::NONE, NEW, "bad\n"); }, true,
+         0, nullptr},
         {"LOG_LINE when the filter sends nothing",
          [] {
              _CLFilterSetMode(CLFilterMode::SILENT);
@@ -307,8 +302,8 @@ TEST(LogWriter, ConcurrentLinesNeverInterleave)
         threads.emplace_back([t] {
             const std::string category = "Thread" + std::to_string(t);
             for (int i = 0; i < kLines; ++i)
-                _CLog(INFO, category.c_str(), nullptr, 0, CLFilterAction::CONSOLE, NEW, "t%d line %d\nt%d tail %d\n",
-                      t, i, t, i);
+                _CLog(INFO, category.c_str(), nullptr, 0, CLFilterAction::CONSOLE, NEW, "t%d line %d\nt%d tail %d\n", t,
+                      i, t, i);
         });
     }
     for (std::thread& thread : threads)

@@ -40,8 +40,7 @@ TEST(TCParseStatements, NarrowTextKeepsEveryCharacterOfTheCodePage)
     // report of an error must show its line and count lines like the wide
     // reader.
     IssueRecorder recorder;
-    CTCPARSE_KEYWORD* tree =
-        Parser_GetTreeFromStringDef("Name(\"caf\xE9 \x80 \\n\")\r\nName(\"\x9F\")", "!Name(s)");
+    CTCPARSE_KEYWORD* tree = Parser_GetTreeFromStringDef("Name(\"caf\xE9 \x80 \\n\")\r\nName(\"\x9F\")", "!Name(s)");
     ASSERT_NE(tree, nullptr);
     const auto* text = static_cast<const CTCPARSE_STRING*>(tree->GetParam(0));
     EXPECT_STREQ(text->m_Text, "caf\xE9 \x80 \r\n");
@@ -134,7 +133,8 @@ TEST(TCParseStatements, StatementErrors)
         CTCPARSE_KEYWORD* tree = Parser_GetTreeFromStringDef(c.script, c.decl);
         if (c.fails) {
             EXPECT_EQ(tree, nullptr);
-        } else {
+        }
+        else {
             EXPECT_NE(tree, nullptr);
         }
         EXPECT_GE(IssueRecorder::Find(c.message), 0)

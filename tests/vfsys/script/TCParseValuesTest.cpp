@@ -62,9 +62,7 @@ TEST(TCParseValues, GoodValues)
         case ETCParseType::INT:
             EXPECT_EQ(static_cast<const CTCPARSE_INT*>(p)->m_Value, static_cast<int32_t>(c.expected[0]));
             break;
-        case ETCParseType::FLOAT:
-            EXPECT_FLOAT_EQ(static_cast<const CTCPARSE_FLOAT*>(p)->m_Value, c.expected[0]);
-            break;
+        case ETCParseType::FLOAT: EXPECT_FLOAT_EQ(static_cast<const CTCPARSE_FLOAT*>(p)->m_Value, c.expected[0]); break;
         case ETCParseType::VEC3: {
             const CTCPARSE_VEC3* v = static_cast<const CTCPARSE_VEC3*>(p);
             EXPECT_EQ(v->x, c.expected[0]);
@@ -179,10 +177,10 @@ TEST(TCParseValues, WordLimitIsNinetyNineCharacters)
 TEST(TCParseValues, ConstantsByNameTypeAndHash)
 {
     IssueRecorder recorder;
-    CTCPARSE_KEYWORD* tree = Parser_GetTreeFromStringDef(
-        "$Speed(f, 2.5)\n$Dir(v3, [0, 1, 0])\n$Name(s, \"bob\")\n$Count(i, -4)\n"
-        "T(SPEED, dir, NAME, count)",
-        "!T(f, v3, s, i)");
+    CTCPARSE_KEYWORD* tree =
+        Parser_GetTreeFromStringDef("$Speed(f, 2.5)\n$Dir(v3, [0, 1, 0])\n$Name(s, \"bob\")\n$Count(i, -4)\n"
+                                    "T(SPEED, dir, NAME, count)",
+                                    "!T(f, v3, s, i)");
     ASSERT_NE(tree, nullptr);
     EXPECT_FLOAT_EQ(static_cast<const CTCPARSE_FLOAT*>(tree->GetParam(0))->m_Value, 2.5f);
     EXPECT_EQ(static_cast<const CTCPARSE_VEC3*>(tree->GetParam(1))->y, 1.0f);
@@ -294,9 +292,8 @@ TEST(TCParseValues, UntypedValuesOfUndeclaredCalls)
     CTCPARSE_KEYWORD* tree = reader.Parse(error);
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(error, 0);
-    const int32_t types[] = {ETCParseType::STRING, ETCParseType::INT,   ETCParseType::FLOAT,
-                             ETCParseType::VEC3,   ETCParseType::VEC4,  ETCParseType::INT,
-                             ETCParseType::INT,    ETCParseType::FLOAT};
+    const int32_t types[] = {ETCParseType::STRING, ETCParseType::INT, ETCParseType::FLOAT, ETCParseType::VEC3,
+                             ETCParseType::VEC4,   ETCParseType::INT, ETCParseType::INT,   ETCParseType::FLOAT};
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
         ASSERT_NE(tree->GetParam(i), nullptr);
@@ -349,7 +346,7 @@ TEST(TCParseValues, ReadOperatorCodes)
         int code;
         char16_t next;
     } cases[] = {
-        {u"==x", 1, u'x'}, {u"!=x", 2, u'x'}, {u">x", 3, u'x'}, {u"<x", 4, u'x'},
+        {u"==x", 1, u'x'}, {u"!=x", 2, u'x'}, {u">x", 3, u'x'},  {u"<x", 4, u'x'},
         {u">=x", 5, u'x'}, {u"<=x", 6, u'x'}, {u"=<x", 0, u'x'},
     };
     for (const Case& c : cases) {

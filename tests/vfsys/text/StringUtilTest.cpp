@@ -38,8 +38,8 @@ TEST(CodePage, NarrowToWide)
         std::u16string wide;
     } cases[] = {
         {"abc", u"abc"},
-        {"\x80", u"\u20AC"},                 // euro sign
-        {"\x8A\x9F", u"\u0160\u0178"},       // S caron, Y diaeresis
+        {"\x80", u"\u20AC"},                                         // euro sign
+        {"\x8A\x9F", u"\u0160\u0178"},                               // S caron, Y diaeresis
         {"\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"}, // unassigned bytes
         {"\xA0\xE9\xFF", u"\u00A0\u00E9\u00FF"},
     };
@@ -57,12 +57,10 @@ TEST(CodePage, WideToNarrow)
         std::u16string wide;
         const char* narrow;
     } cases[] = {
-        {u"abc", "abc"},
-        {u"\u20AC\u2122", "\x80\x99"},
-        {u"\u00E9", "\xE9"},
-        {u"\u0100x", "?x"},           // not in the code page
-        {u"a\U0001F600b", "a?b"},     // a surrogate pair is one character
-        {u"\xD800z", "?z"},           // a lone surrogate
+        {u"abc", "abc"},          {u"\u20AC\u2122", "\x80\x99"},
+        {u"\u00E9", "\xE9"},      {u"\u0100x", "?x"}, // not in the code page
+        {u"a\U0001F600b", "a?b"},                     // a surrogate pair is one character
+        {u"\xD800z", "?z"},                           // a lone surrogate
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.narrow);
@@ -113,9 +111,8 @@ TEST(FindNoCase, FindsTheFirstPlace)
         const char* word;
         int position; // -1: not found
     } cases[] = {
-        {text, "world", 6}, {text, "HELLO", 0}, {text, "d, w", 10}, {text, "worlds", -1},
-        {"ab", "abc", -1},  {text, "", 0},      {"", "", 0},        {nullptr, "a", -1},
-        {text, nullptr, -1},
+        {text, "world", 6}, {text, "HELLO", 0}, {text, "d, w", 10}, {text, "worlds", -1}, {"ab", "abc", -1},
+        {text, "", 0},      {"", "", 0},        {nullptr, "a", -1}, {text, nullptr, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word != nullptr ? c.word : "(null)");

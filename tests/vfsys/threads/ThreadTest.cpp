@@ -70,9 +70,9 @@ TEST(Thread, StackIsAtLeastTheMinimumWhateverIsAsked)
         uint32_t asked;
         size_t atLeast;
     } cases[] = {
-        {8192, sp_thread::MIN_STACK_SIZE},        // a small request is raised
-        {0, sp_thread::MIN_STACK_SIZE},           // so is none at all
-        {1024u * 1024u, 1024u * 1024u},           // a large one is kept
+        {8192, sp_thread::MIN_STACK_SIZE}, // a small request is raised
+        {0, sp_thread::MIN_STACK_SIZE},    // so is none at all
+        {1024u * 1024u, 1024u * 1024u},    // a large one is kept
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.asked);
@@ -117,10 +117,7 @@ TEST(Thread, RecordsInUseCannotStartASecondThread)
     thread.close();
 }
 
-uint32_t Quick(void*, sp_thread*)
-{
-    return 0;
-}
+uint32_t Quick(void*, sp_thread*) { return 0; }
 
 // Threads started and closed from many threads at once: the list stays
 // consistent (this is what the lock is for; ThreadSanitizer checks it too).

@@ -26,10 +26,7 @@ int64_t length_of(SFsFile* handle)
 }
 } // namespace
 
-cachedrdfile::cachedrdfile(uint32_t bufferSize) : m_BufferSize(bufferSize != 0 ? bufferSize : 4096)
-{
-    reallocate();
-}
+cachedrdfile::cachedrdfile(uint32_t bufferSize) : m_BufferSize(bufferSize != 0 ? bufferSize : 4096) { reallocate(); }
 
 cachedrdfile::~cachedrdfile()
 {
@@ -142,8 +139,7 @@ bool cachedrdfile::seek(int64_t offset, EFSSeek::TYPE origin)
         target = m_Length - back;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     m_BufferPos = 0;
     if (target < 0) {

@@ -14,10 +14,7 @@ namespace {
 constexpr uint64_t kMaxCapacity = uint64_t(std::numeric_limits<int64_t>::max()) / 2;
 } // namespace
 
-cachedwrfile::cachedwrfile(uint64_t growthStep) : m_Step(growthStep != 0 ? growthStep : 4096)
-{
-    reallocate(1);
-}
+cachedwrfile::cachedwrfile(uint64_t growthStep) : m_Step(growthStep != 0 ? growthStep : 4096) { reallocate(1); }
 
 cachedwrfile::~cachedwrfile()
 {
@@ -76,8 +73,8 @@ bool cachedwrfile::flush()
 void cachedwrfile::close()
 {
     if (!flush())
-        fail("fs::cachedwrfile::close", m_Dropped ? "Data written without an open file was dropped"
-                                                  : "The block could not be written whole");
+        fail("fs::cachedwrfile::close",
+             m_Dropped ? "Data written without an open file was dropped" : "The block could not be written whole");
     m_Dropped = false;
     m_Position = 0;
     file::close();

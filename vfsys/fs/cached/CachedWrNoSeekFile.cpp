@@ -40,7 +40,8 @@ void cachedwrnoseekfile::flush()
         return;
     if (m_Handle == nullptr) {
         m_Dropped = true;
-    } else {
+    }
+    else {
         const uint64_t put = m_Handle->Write(m_Buffer, m_Held);
         if (put != m_Held)
             m_WriteFailed = true;

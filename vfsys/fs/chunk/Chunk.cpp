@@ -90,8 +90,8 @@ chunk_load::chunk_load(ifile& file) : m_File(file)
     // A length that runs past the file would send every later read astray.
     if (size != INVALID_SIZE && (at > size || stored > size - at)) {
         FS_LOG_ERRR("fs::chunk_load::chunk_load",
-                    "Chunk '%s' claims %u bytes, but only %llu are left in the file (file '%s').\n", m_IdText,
-                    stored, (unsigned long long)(at > size ? 0 : size - at), name);
+                    "Chunk '%s' claims %u bytes, but only %llu are left in the file (file '%s').\n", m_IdText, stored,
+                    (unsigned long long)(at > size ? 0 : size - at), name);
         m_End = size > at ? size : at;
         return;
     }

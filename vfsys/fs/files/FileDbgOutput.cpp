@@ -8,9 +8,7 @@ namespace fs {
 
 file_dbgoutput::file_dbgoutput(const char* category) : m_Category(category) {}
 
-file_dbgoutput::file_dbgoutput(Log::ELevel::TYPE level, const char* category) : m_Level(level), m_Category(category)
-{
-}
+file_dbgoutput::file_dbgoutput(Log::ELevel::TYPE level, const char* category) : m_Level(level), m_Category(category) {}
 
 void file_dbgoutput::set_level_category(Log::ELevel::TYPE level, const char* category)
 {

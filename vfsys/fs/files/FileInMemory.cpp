@@ -45,7 +45,8 @@ FileInMemory* FileInMemory::LoadNative(const char* name)
     }
     void* block = std::malloc(size != 0 ? size : 1);
     if (block == nullptr) {
-        FS_LOG_ERRR("FileInMemory::LoadNative", "No memory for the %llu bytes of '%s'.\n", (unsigned long long)size, name);
+        FS_LOG_ERRR("FileInMemory::LoadNative", "No memory for the %llu bytes of '%s'.\n", (unsigned long long)size,
+                    name);
         delete h;
         return nullptr;
     }

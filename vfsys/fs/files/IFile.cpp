@@ -45,7 +45,8 @@ void swap_units_if_big_endian(char16_t* units, size_t n)
     if constexpr (std::endian::native == std::endian::big) {
         for (size_t i = 0; i < n; ++i)
             units[i] = char16_t((units[i] >> 8) | (units[i] << 8));
-    } else {
+    }
+    else {
         (void)units;
         (void)n;
     }
@@ -116,8 +117,7 @@ bool ifile::read_length(uint32_t& n, uint32_t unit, const char* func)
     const uint64_t limit = read_limit();
     if (limit != INVALID_SIZE && uint64_t(n) * unit > limit) {
         char what[96];
-        std::snprintf(what, sizeof(what), "Stored length %u exceeds the %llu bytes left", n,
-                      (unsigned long long)limit);
+        std::snprintf(what, sizeof(what), "Stored length %u exceeds the %llu bytes left", n, (unsigned long long)limit);
         fail(func, what);
         return false;
     }
@@ -239,7 +239,8 @@ bool ifile::write_wstring(const char16_t* text, size_t n)
         return false;
     if constexpr (std::endian::native == std::endian::little) {
         return write_exact(text, uint64_t(n) * 2, "fs::ifile::write_wstring");
-    } else {
+    }
+    else {
         ksl::string_base<char16_t> copy(text, uint32_t(n));
         swap_units_if_big_endian(copy.data(), n);
         return write_exact(copy.c_str(), uint64_t(n) * 2, "fs::ifile::write_wstring");

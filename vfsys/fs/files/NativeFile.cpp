@@ -60,8 +60,7 @@ SFsFile* open_native(CFSSource* source, const char* name, EFSMode::TYPE mode, FF
             return nullptr;
         h = open_plain(source, name, mode, flags);
         break;
-    default:
-        return nullptr;
+    default: return nullptr;
     }
     if (h != nullptr)
         monitor_notify(name, mode, flags);

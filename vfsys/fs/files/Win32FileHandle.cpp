@@ -37,7 +37,7 @@ uint64_t Win32FileHandle::Read(void* buffer, uint64_t size)
     if (!KnowPosition())
         return fs::INVALID_SIZE;
     int64_t n = m_PosState == POS_STREAM ? fs::detail::read_full(m_Fd, buffer, size)
-                                          : fs::detail::pread_full(m_Fd, buffer, size, m_Pos);
+                                         : fs::detail::pread_full(m_Fd, buffer, size, m_Pos);
     if (n < 0 && errno == ESPIPE && m_PosState == POS_KNOWN) {
         // A reading open that met a pipe: it is read as a stream from now on.
         m_PosState = POS_STREAM;

@@ -34,7 +34,11 @@ struct Win32FileHandle : SFsFile {
     int m_Fd;
 
 private:
-    enum EPosState : uint8_t { POS_UNKNOWN, POS_KNOWN, POS_STREAM };
+    enum EPosState : uint8_t {
+        POS_UNKNOWN,
+        POS_KNOWN,
+        POS_STREAM
+    };
     /// Reads the descriptor's offset once; false for a closed handle.
     bool KnowPosition();
 

@@ -126,7 +126,8 @@ bool izipped_buffer_file::init_zip_stream(EFSMode::TYPE mode)
         ok = ok && s.outBuf != nullptr;
         s.z.next_out = s.outBuf;
         s.z.avail_out = kBufSize;
-    } else {
+    }
+    else {
         s.inBuf = static_cast<uint8_t*>(std::malloc(kBufSize));
         ok = s.inBuf != nullptr && inflateInit2(&s.z, -MAX_WBITS) == Z_OK;
         s.zlibReady = ok;
@@ -311,14 +312,16 @@ uint64_t izipped_buffer_file::read_zipped(void* buffer, uint64_t size)
                 start = s.z.next_out;
                 if (get_long() != s.crc) {
                     s.error = Z_DATA_ERROR;
-                } else {
+                }
+                else {
                     get_long(); // the length; a CRC match vouches for the data
                     if (s.error == Z_ERRNO || s.error == Z_DATA_ERROR)
                         s.error = Z_DATA_ERROR; // truncated trailer
                     else
                         s.error = Z_STREAM_END;
                 }
-            } else if (s.error == Z_BUF_ERROR && inputEnded) {
+            }
+            else if (s.error == Z_BUF_ERROR && inputEnded) {
                 // The store ended inside the deflate data.
                 s.error = Z_DATA_ERROR;
             }
@@ -484,8 +487,7 @@ uint64_t izipped_buffer_file::read_limit()
 
 int64_t izipped_buffer_file::seek_zipped(int64_t offset, EFSSeek::TYPE origin)
 {
-    if (m_Stream == nullptr || origin == EFSSeek::END || m_Stream->error == Z_ERRNO ||
-        m_Stream->error == Z_DATA_ERROR)
+    if (m_Stream == nullptr || origin == EFSSeek::END || m_Stream->error == Z_ERRNO || m_Stream->error == Z_DATA_ERROR)
         return -1;
     SZipStream& s = *m_Stream;
     if (s.writing) {
@@ -513,7 +515,8 @@ int64_t izipped_buffer_file::seek_zipped(int64_t offset, EFSSeek::TYPE origin)
         return -1;
     if (offset >= int64_t(s.z.total_out)) {
         offset -= int64_t(s.z.total_out);
-    } else if (zip_rewind() < 0) {
+    }
+    else if (zip_rewind() < 0) {
         return -1;
     }
     if (offset != 0 && s.outBuf == nullptr) {

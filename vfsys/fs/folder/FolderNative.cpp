@@ -96,7 +96,8 @@ bool make_native_folders(const char* name)
             if (i < n)
                 ++i;
         }
-    } else if (work[0] != '\0' && work[1] == ':') {
+    }
+    else if (work[0] != '\0' && work[1] == ':') {
         i = 2;
     }
     while (i < n && work[i] == '/')
@@ -109,7 +110,8 @@ bool make_native_folders(const char* name)
         if (::stat(work, &st) != 0) {
             if (::mkdir(work, 0777) != 0 && errno != EEXIST)
                 return false;
-        } else if (!S_ISDIR(st.st_mode)) {
+        }
+        else if (!S_ISDIR(st.st_mode)) {
             return false;
         }
         work[i] = '/';

@@ -19,10 +19,10 @@ static_assert(sizeof(SBlock) % alignof(SNameNode) == 0, "nodes follow the block 
 
 struct SPool {
     std::mutex m_Lock;
-    SBlock* m_Blocks = nullptr;     // newest first
+    SBlock* m_Blocks = nullptr; // newest first
     uint32_t m_BlockCount = 0;
     uint32_t m_Bump = CNamePool::BLOCK_NODES; // next never-used node of the newest block
-    SNameNode* m_Free = nullptr;    // returned nodes, linked through m_Next
+    SNameNode* m_Free = nullptr;              // returned nodes, linked through m_Next
     uint64_t m_InUse = 0;
     uint64_t m_Sources = 0;
 };
@@ -94,7 +94,8 @@ SNameNode* CNamePool::Take()
         if (g_Pool.m_Free != nullptr) {
             node = g_Pool.m_Free;
             g_Pool.m_Free = node->m_Next;
-        } else {
+        }
+        else {
             if (g_Pool.m_Bump >= BLOCK_NODES) {
                 void* raw = std::malloc(sizeof(SBlock) + sizeof(SNameNode) * size_t(BLOCK_NODES));
                 if (raw == nullptr)

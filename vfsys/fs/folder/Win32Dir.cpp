@@ -181,7 +181,8 @@ SNameNode* CWin32_dir::Lookup(const fs::path& path) const
         if (stored[0] == '\0') {
             if (fs::detail::folders_match(m_BaseLower.c_str(), m_BaseLower.length(), folder, nf))
                 return n;
-        } else if (fs::detail::folders_match(stored, std::strlen(stored), folder, nf)) {
+        }
+        else if (fs::detail::folders_match(stored, std::strlen(stored), folder, nf)) {
             return n;
         }
     }
@@ -221,7 +222,8 @@ bool CWin32_dir::NativeName(const SNameNode* node, char* out, size_t size) const
         if (std::strlen(node->m_Spelling) >= sizeof(spelled))
             return false;
         std::strcpy(spelled, node->m_Spelling);
-    } else if (node->m_Path.FullName(spelled, sizeof(spelled)) == nullptr) {
+    }
+    else if (node->m_Path.FullName(spelled, sizeof(spelled)) == nullptr) {
         return false;
     }
     const size_t nb = std::strlen(base);
@@ -245,10 +247,12 @@ bool CWin32_dir::NativeNameForNew(const char* folder, const char* file, char* ou
         if (!append(out, size, at, base) || !append(out, size, at, folder + nb))
             return false;
         resolveFrom = nb;
-    } else if (fs::detail::is_absolute_folder(folder)) {
+    }
+    else if (fs::detail::is_absolute_folder(folder)) {
         if (!append(out, size, at, folder))
             return false;
-    } else {
+    }
+    else {
         if (!append(out, size, at, base) || !append(out, size, at, folder))
             return false;
         resolveFrom = nb;
@@ -274,7 +278,8 @@ fs::path& CWin32_dir::GetNativePath(fs::path& out, const fs::path& path)
     char* slash = std::strrchr(native, '/');
     if (slash == nullptr) {
         out.Set(nullptr, native, false);
-    } else {
+    }
+    else {
         char file[fs::MAX_PATH_LEN];
         std::strcpy(file, slash + 1);
         slash[1] = '\0';
@@ -400,7 +405,8 @@ bool CWin32_dir::ListFolder(SListing& listing, const char* folder, const char* n
             }
             if (d != nullptr)
                 listing.m_Inside[listing.m_InsideCount++] = SDirId{st.st_dev, st.st_ino};
-        } else {
+        }
+        else {
             ::closedir(d);
             d = nullptr;
         }
@@ -452,14 +458,16 @@ bool CWin32_dir::ListFolder(SListing& listing, const char* folder, const char* n
         if (e.m_Attributes & DIRECTORY) {
             if (recursive && !is_dot_entry(name) && !unusable_name(name))
                 subfolders.push_back(i);
-        } else if (!unusable_name(name) && e.m_Name.length() < sizeof(listing.m_Lower)) {
+        }
+        else if (!unusable_name(name) && e.m_Name.length() < sizeof(listing.m_Lower)) {
             std::strcpy(lower, name);
             fs::detail::lower_ascii(lower);
             if (KeepFile(lower)) {
                 const bool sameSpelling = std::strcmp(lower, name) == 0 && std::strcmp(folder, nativeFolder) == 0;
                 if (sameSpelling) {
                     AddName(folder, lower, nullptr);
-                } else if (std::snprintf(spelled, sizeof(listing.m_Spelled), "%s%s", nativeFolder, name) > 0) {
+                }
+                else if (std::snprintf(spelled, sizeof(listing.m_Spelled), "%s%s", nativeFolder, name) > 0) {
                     AddName(folder, lower, spelled);
                 }
             }

@@ -79,7 +79,8 @@ SFsFile* CWin32_dir::OpenRead(const fs::path& path, FFSOpenFlags::FLAGS flags)
     else if (flags & (ASYNC | ASYNC_UNBUFFERED))
         h = fs::detail::open_async(this, native, (flags & ASYNC_UNBUFFERED) != 0);
     else
-        h = fs::detail::open_listed_handle(this, native, fs::detail::native_open_flags(EFSMode::READ, flags & WRITE_THROUGH));
+        h = fs::detail::open_listed_handle(this, native,
+                                           fs::detail::native_open_flags(EFSMode::READ, flags & WRITE_THROUGH));
     return Finish(h, node, native, EFSMode::READ, flags, true);
 }
 
@@ -101,8 +102,8 @@ SFsFile* CWin32_dir::OpenAppend(const fs::path& path, FFSOpenFlags::FLAGS flags)
     char native[FOLDER_NATIVE_MAX];
     if (node == nullptr || !NativeName(node, native, sizeof(native)))
         return nullptr;
-    Win32FileHandle* h =
-        fs::detail::open_listed_handle(this, native, fs::detail::native_open_flags(EFSMode::APPEND, flags & WRITE_THROUGH));
+    Win32FileHandle* h = fs::detail::open_listed_handle(
+        this, native, fs::detail::native_open_flags(EFSMode::APPEND, flags & WRITE_THROUGH));
     if (h != nullptr && ::lseek(h->m_Fd, 0, SEEK_END) == off_t(-1)) {
         delete h;
         h = nullptr;
@@ -141,9 +142,11 @@ SFsFile* CWin32_dir::Create(fs::path& path, FFSOpenFlags::FLAGS flags, bool read
     const char* gzMode = readWrite ? nullptr : fs::detail::gzip_write_mode(flags);
     if (gzMode != nullptr) {
         h = fs::detail::open_gzipped(this, native, gzMode, (flags & WRITE_THROUGH) != 0);
-    } else {
+    }
+    else {
         const EFSMode::TYPE mode = readWrite ? EFSMode::READ_WRITE : EFSMode::WRITE;
-        h = fs::detail::open_listed_handle(this, native, fs::detail::native_open_flags(mode, CREATE | (flags & WRITE_THROUGH)));
+        h = fs::detail::open_listed_handle(this, native,
+                                           fs::detail::native_open_flags(mode, CREATE | (flags & WRITE_THROUGH)));
     }
     if (h == nullptr)
         return nullptr;

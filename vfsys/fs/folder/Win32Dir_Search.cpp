@@ -60,7 +60,8 @@ FS_NAME* CWin32_dir::Search(const char* folder, const char* pattern, bool subtre
                 if (subtree) {
                     if (ns < nq || std::memcmp(stored, folder, nq) != 0 || (ns > nq && stored[nq] != '/'))
                         continue;
-                } else if (!fs::detail::folders_match(stored, ns, folder, nq)) {
+                }
+                else if (!fs::detail::folders_match(stored, ns, folder, nq)) {
                     continue;
                 }
             }

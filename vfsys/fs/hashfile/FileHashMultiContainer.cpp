@@ -70,12 +70,12 @@ bool CFileHashMultiContainer::Open(const char* path, uint32_t flags, uint32_t ta
             ResetState();
             return false;
         }
-    } else {
+    }
+    else {
         if (!readOnly && length != 0) {
             // Never empty a file that is not ours, or whose header is damaged.
             FS_LOG_ERRR("CFileHashMultiContainer::Open",
-                        "'%s' is not a container file of tag %08X (or its header is damaged); refused.\n", path,
-                        tag);
+                        "'%s' is not a container file of tag %08X (or its header is damaged); refused.\n", path, tag);
             m_File.close();
             ResetState();
             return false;
@@ -123,16 +123,15 @@ bool CFileHashMultiContainer::LoadDirectory(uint64_t length)
         c.m_TableOffset = le32(rec + 40);
         c.m_Reserved = le32(rec + 44);
         if (std::memchr(c.m_Name, 0, NAME_SIZE) == nullptr) {
-            FS_LOG_ERRR("CFileHashMultiContainer::Open", "'%s': container %u has no terminated name.\n",
-                        m_Path.c_str(), i);
+            FS_LOG_ERRR("CFileHashMultiContainer::Open", "'%s': container %u has no terminated name.\n", m_Path.c_str(),
+                        i);
             return false;
         }
         // A later flush writes the whole table at its offset: a capacity the
         // file does not hold would make the file grow by that much.
         const uint32_t cap = c.m_Capacity;
-        if (cap < c.m_EntryCount ||
-            (cap > 0 && (c.m_TableOffset < HEADER_SIZE || c.m_TableOffset > length ||
-                         cap > (length - c.m_TableOffset) / HASH_RECORD))) {
+        if (cap < c.m_EntryCount || (cap > 0 && (c.m_TableOffset < HEADER_SIZE || c.m_TableOffset > length ||
+                                                 cap > (length - c.m_TableOffset) / HASH_RECORD))) {
             FS_LOG_ERRR("CFileHashMultiContainer::Open",
                         "'%s': container '%s' claims room for %u hashes (%u used) that the file does not hold.\n",
                         m_Path.c_str(), c.m_Name, cap, c.m_EntryCount);
@@ -276,8 +275,7 @@ void CFileHashMultiContainer::ReportConflict(const SContainer& container, const 
         FS_LOG_ERRR("CFileHashMultiContainer::Save", "%s", text);
 }
 
-void CFileHashMultiContainer::Save(uint32_t container, uint32_t hash, const void* data, uint32_t size,
-                                   const char* name)
+void CFileHashMultiContainer::Save(uint32_t container, uint32_t hash, const void* data, uint32_t size, const char* name)
 {
     if (container >= m_Containers.size() || (data == nullptr && size != 0))
         return;
@@ -357,8 +355,8 @@ bool CFileHashMultiContainer::Inflate(const uint8_t* stored, uint32_t storedSize
     // Deflate cannot expand data more than about 1032 to 1.
     const uint64_t limit = uint64_t(storedSize - 6) * 1032 + 1024;
     if (expected > limit) {
-        FS_LOG_ERRR("CFileHashMultiContainer::Fetch", "Compressed entry claims %u bytes from %u; refused.\n",
-                    expected, storedSize);
+        FS_LOG_ERRR("CFileHashMultiContainer::Fetch", "Compressed entry claims %u bytes from %u; refused.\n", expected,
+                    storedSize);
         return false;
     }
     void* out = std::malloc(expected != 0 ? expected : 1);
@@ -377,9 +375,8 @@ bool CFileHashMultiContainer::Inflate(const uint8_t* stored, uint32_t storedSize
     const uLong produced = stream.total_out;
     inflateEnd(&stream);
     if (rc != Z_STREAM_END || produced != expected) {
-        FS_LOG_ERRR("CFileHashMultiContainer::Fetch",
-                    "Compressed entry is damaged (status %d, %lu of %u bytes).\n", rc, (unsigned long)produced,
-                    expected);
+        FS_LOG_ERRR("CFileHashMultiContainer::Fetch", "Compressed entry is damaged (status %d, %lu of %u bytes).\n", rc,
+                    (unsigned long)produced, expected);
         std::free(out);
         return false;
     }
@@ -423,13 +420,15 @@ bool CFileHashMultiContainer::Fetch(uint32_t container, uint32_t hash, void** da
         ksl::vector<uint8_t> stored(EMem::FILESYSTEM);
         stored.resize(e->m_DataSize);
         ok = ReadAt(e->m_Offset, stored.data(), stored.size()) && Inflate(stored.data(), stored.size(), data, size);
-    } else {
+    }
+    else {
         void* block = std::malloc(e->m_SlotSize);
         if (block != nullptr && ReadAt(e->m_Offset, block, e->m_SlotSize)) {
             *data = block;
             *size = e->m_SlotSize;
             ok = true;
-        } else {
+        }
+        else {
             std::free(block);
         }
     }
@@ -443,8 +442,7 @@ bool CFileHashMultiContainer::Fetch(uint32_t container, uint32_t hash, void** da
 
 void CFileHashMultiContainer::Release(void* data) { std::free(data); }
 
-bool CFileHashMultiContainer::FetchLoaded(uint32_t container, uint32_t hash, const void** data,
-                                          uint32_t* size) const
+bool CFileHashMultiContainer::FetchLoaded(uint32_t container, uint32_t hash, const void** data, uint32_t* size) const
 {
     if (data == nullptr || size == nullptr || container >= m_Containers.size())
         return false;
@@ -526,16 +524,14 @@ void CFileHashMultiContainer::EnumContainerHashes(uint32_t container, ksl::set<u
         hashes.insert(item.first);
 }
 
-bool CFileHashMultiContainer::LoadContainerData(uint32_t container, void* buffer,
-                                                ksl::vector<SContainerEntry>& entries)
+bool CFileHashMultiContainer::LoadContainerData(uint32_t container, void* buffer, ksl::vector<SContainerEntry>& entries)
 {
     if (buffer == nullptr || container >= m_Containers.size())
         return false;
     const SContainer& c = m_Containers[container];
     const uint64_t total = CalculateContainerDataSize(container);
     if (total > 0xFFFFFFFFull) {
-        FS_LOG_ERRR("CFileHashMultiContainer::LoadContainerData", "Container '%s' holds more than 4 GiB.\n",
-                    c.m_Name);
+        FS_LOG_ERRR("CFileHashMultiContainer::LoadContainerData", "Container '%s' holds more than 4 GiB.\n", c.m_Name);
         return false;
     }
     bool contiguous = true;
@@ -549,7 +545,8 @@ bool CFileHashMultiContainer::LoadContainerData(uint32_t container, void* buffer
         if (!any) {
             first = e.m_Offset;
             any = true;
-        } else if (e.m_Offset != next) {
+        }
+        else if (e.m_Offset != next) {
             contiguous = false;
         }
         next = uint64_t(e.m_Offset) + e.m_SlotSize;
@@ -564,8 +561,8 @@ bool CFileHashMultiContainer::LoadContainerData(uint32_t container, void* buffer
     for (const auto& item : c.m_Entries) {
         const SContainer::SRTEntry& e = item.second;
         if (!contiguous && e.m_SlotSize != 0 && !ReadAt(e.m_Offset, out + at, e.m_SlotSize)) {
-            FS_LOG_ERRR("CFileHashMultiContainer::LoadContainerData", "Entry %08X of '%s' cannot be read.\n",
-                        e.m_Hash, c.m_Name);
+            FS_LOG_ERRR("CFileHashMultiContainer::LoadContainerData", "Entry %08X of '%s' cannot be read.\n", e.m_Hash,
+                        c.m_Name);
             return false;
         }
         entries.push_back(SContainerEntry{e.m_Hash, at});

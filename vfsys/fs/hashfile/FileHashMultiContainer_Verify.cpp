@@ -109,8 +109,8 @@ void CFileHashMultiContainer::Verify(fs::ifile& output)
             totalBytes += int64_t(e.m_Data.size());
         }
         const int64_t percent = total != 0 ? dups * 100 / total : 0;
-        rows.push_back(Row{c.m_Name, number(dups), number(total), number(dupBytes), number(totalBytes),
-                           number(percent)});
+        rows.push_back(
+            Row{c.m_Name, number(dups), number(total), number(dupBytes), number(totalBytes), number(percent)});
     }
 
     size_t widths[kColumns];
@@ -131,7 +131,8 @@ void CFileHashMultiContainer::Verify(fs::ifile& output)
             out.Put(headerLine);
             out.Put(line);
             countdown = 1000;
-        } else {
+        }
+        else {
             --countdown;
         }
     };

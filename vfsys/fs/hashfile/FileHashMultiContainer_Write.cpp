@@ -130,7 +130,8 @@ bool CFileHashMultiContainer::Flush()
             if (i + 1 != m_Containers.size())
                 std::swap(m_Containers[i], m_Containers.back());
             m_Containers.pop_back();
-        } else {
+        }
+        else {
             ++i;
         }
     }
@@ -195,8 +196,7 @@ bool CFileHashMultiContainer::Flush()
     ok = SaveContainerHeaders() && ok;
 
     if (!ok)
-        FS_LOG_ERRR("CFileHashMultiContainer::Flush", "Writing '%s' failed; the file is incomplete.\n",
-                    m_Path.c_str());
+        FS_LOG_ERRR("CFileHashMultiContainer::Flush", "Writing '%s' failed; the file is incomplete.\n", m_Path.c_str());
     if (reopened)
         m_File.close();
     return ok;

@@ -82,8 +82,7 @@ void serve(const SQueuedRead& r)
     if (result == EFSOverlappedResult::PENDING) {
         // The handles of this platform complete their reads before
         // they return; one that does not cannot be waited for here.
-        FS_LOG_ERRR("IOQueue::runtime", "IO_QUEUE_ERROR: handle left a read pending: %p\n",
-                    static_cast<void*>(req));
+        FS_LOG_ERRR("IOQueue::runtime", "IO_QUEUE_ERROR: handle left a read pending: %p\n", static_cast<void*>(req));
         result = EFSOverlappedResult::FAILED;
     }
 
@@ -91,37 +90,39 @@ void serve(const SQueuedRead& r)
     if (result == EFSOverlappedResult::DONE) {
         if (req->m_State.compare_exchange_strong(running, EFSAsyncState::DONE, std::memory_order_acq_rel)) {
             req->Complete(EFSAsyncResult::SUCCESS, count);
-        } else if (running == EFSAsyncState::DONE && req->GetResult() == EFSAsyncResult::CANCELLED) {
-            complete_cancelled_waiter(req);
-        } else if (running == EFSAsyncState::DONE) {
-            FS_LOG_WARN("IOQueue::runtime", "IO_QUEUE_WARNING: cannot notify successful read: %d, %d!\n",
-                        int(running), int(req->GetResult()));
-        } else {
-            FS_LOG_WARN("IOQueue::runtime", "IO_QUEUE_WARNING: cannot notify successful read: %d!\n",
-                        int(running));
         }
-    } else if (result == EFSOverlappedResult::CANCELLED) {
+        else if (running == EFSAsyncState::DONE && req->GetResult() == EFSAsyncResult::CANCELLED) {
+            complete_cancelled_waiter(req);
+        }
+        else if (running == EFSAsyncState::DONE) {
+            FS_LOG_WARN("IOQueue::runtime", "IO_QUEUE_WARNING: cannot notify successful read: %d, %d!\n", int(running),
+                        int(req->GetResult()));
+        }
+        else {
+            FS_LOG_WARN("IOQueue::runtime", "IO_QUEUE_WARNING: cannot notify successful read: %d!\n", int(running));
+        }
+    }
+    else if (result == EFSOverlappedResult::CANCELLED) {
         FS_LOG_DEBG("IOQueue::runtime", "IO_QUEUE_CANCELLED: %p\n", static_cast<void*>(req));
         // An aborted read still completes, so nobody waits for it forever.
         if (req->m_State.compare_exchange_strong(running, EFSAsyncState::DONE, std::memory_order_acq_rel))
             req->Complete(EFSAsyncResult::CANCELLED, count);
         else if (running == EFSAsyncState::DONE && req->GetResult() == EFSAsyncResult::CANCELLED)
             complete_cancelled_waiter(req);
-    } else {
+    }
+    else {
         char size[32], offset[32];
         const char* name = r.m_Handle == nullptr ? "null" : r.m_Handle->m_Name.c_str();
         FS_LOG_ERRR("IOQueue::runtime",
-                    "IO_QUEUE_ERROR: read failed for file %s, memory %p, bytes %s (%" PRIX64
-                    "), offset %s (%" PRIX64 ")\n",
-                    name, r.m_Buffer, grouped(r.m_Size, size), r.m_Size, grouped(r.m_Offset, offset),
-                    r.m_Offset);
+                    "IO_QUEUE_ERROR: read failed for file %s, memory %p, bytes %s (%" PRIX64 "), offset %s (%" PRIX64
+                    ")\n",
+                    name, r.m_Buffer, grouped(r.m_Size, size), r.m_Size, grouped(r.m_Offset, offset), r.m_Offset);
         if (req->m_State.compare_exchange_strong(running, EFSAsyncState::DONE, std::memory_order_acq_rel))
             req->Complete(EFSAsyncResult::FAILED, 0);
         else if (running == EFSAsyncState::DONE && req->GetResult() == EFSAsyncResult::CANCELLED)
             complete_cancelled_waiter(req);
         else
-            FS_LOG_WARN("IOQueue::runtime", "IO_QUEUE_WARNING: cannot notify error during read: %d!\n",
-                        int(running));
+            FS_LOG_WARN("IOQueue::runtime", "IO_QUEUE_WARNING: cannot notify error during read: %d!\n", int(running));
     }
 }
 
@@ -221,8 +222,8 @@ void IOQueue::Submit(SFsFile* handle, uint64_t offset, uint64_t size, void* buff
     m_Impl->m_Wake.notify_one();
 }
 
-void IOQueue::SubmitAndWait(SFsFile* handle, uint64_t offset, uint64_t size, void* buffer,
-                            SFsAsyncRequest* request, int32_t priority)
+void IOQueue::SubmitAndWait(SFsFile* handle, uint64_t offset, uint64_t size, void* buffer, SFsAsyncRequest* request,
+                            int32_t priority)
 {
     if (request == nullptr)
         return;
@@ -242,7 +243,8 @@ void IOQueue::SubmitAndWait(SFsFile* handle, uint64_t offset, uint64_t size, voi
     uint32_t found = EFSAsyncState::QUEUED;
     if (request->m_State.compare_exchange_strong(found, EFSAsyncState::RUNNING, std::memory_order_acq_rel)) {
         serve(SQueuedRead{handle, offset, size, buffer, request, priority, EIORequestKind::READ});
-    } else {
+    }
+    else {
         FS_LOG_WARN("IOQueue::runtime", "Resource is in state which forbids it to start async read: %d, asyncop: %p\n",
                     int(found), static_cast<void*>(request));
     }
@@ -272,7 +274,8 @@ void IOQueue::Cancel(SFsFile* handle, SFsAsyncRequest* request)
         }
         if (found)
             request->Release(); // the queue's reference
-    } else if (was == EFSAsyncState::RUNNING) {
+    }
+    else if (was == EFSAsyncState::RUNNING) {
         handle->CancelAll();
         request->Wait();
     }
@@ -300,10 +303,13 @@ uint32_t IOQueue::Runtime(void* argument, sp_thread*)
 
         if (r.m_Request != nullptr && found == EFSAsyncState::QUEUED) {
             serve(r);
-        } else if (r.m_Kind != EIORequestKind::QUIT) {
-            FS_LOG_WARN("IOQueue::runtime", "Resource is in state which forbids it to start async read: %d, asyncop: %p\n",
-                        int(found), static_cast<void*>(r.m_Request));
-        } else if (r.m_Request == nullptr) {
+        }
+        else if (r.m_Kind != EIORequestKind::QUIT) {
+            FS_LOG_WARN("IOQueue::runtime",
+                        "Resource is in state which forbids it to start async read: %d, asyncop: %p\n", int(found),
+                        static_cast<void*>(r.m_Request));
+        }
+        else if (r.m_Request == nullptr) {
             return 0;
         }
 

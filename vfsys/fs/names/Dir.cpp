@@ -10,7 +10,10 @@ namespace fs {
 
 namespace {
 
-int compare_names(const char* a, const char* b) { return ksl::cstr_compare(a != nullptr ? a : "", b != nullptr ? b : ""); }
+int compare_names(const char* a, const char* b)
+{
+    return ksl::cstr_compare(a != nullptr ? a : "", b != nullptr ? b : "");
+}
 
 bool same_name(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
 

@@ -110,7 +110,8 @@ size_t normalize_into(char* out, size_t cap, const char* in, size_t n, bool keep
                     --components;
                     continue;
                 }
-            } else if (rooted) {
+            }
+            else if (rooted) {
                 continue;
             }
         }
@@ -326,8 +327,7 @@ char* filename_build_path(char* out, const char* name, const char* folder, const
     return out;
 }
 
-ksl::string_base<char> filename_build_path(const char* name, const char* folder, const char* bareName,
-                                           const char* ext)
+ksl::string_base<char> filename_build_path(const char* name, const char* folder, const char* bareName, const char* ext)
 {
     char buf[MAX_PATH_LEN];
     return ksl::string_base<char>(filename_build_path(buf, name, folder, bareName, ext));
@@ -359,22 +359,35 @@ char* filename_build_path_vq(char* out, size_t size, const char* name, const cha
     for (const char* c = pattern; *c != '\0'; ++c) {
         if (*c == '%') {
             switch (c[1]) {
-            case 'P': put(prefix); ++c; continue;
-            case 'N': put(p.fname); ++c; continue;
-            case 'E': put(p.ext); ++c; continue;
-            case '%': put("%"); ++c; continue;
+            case 'P':
+                put(prefix);
+                ++c;
+                continue;
+            case 'N':
+                put(p.fname);
+                ++c;
+                continue;
+            case 'E':
+                put(p.ext);
+                ++c;
+                continue;
+            case '%':
+                put("%");
+                ++c;
+                continue;
             default: unknownDirective = true; break;
             }
         }
         put(std::string_view(c, 1));
     }
     if (unknownDirective)
-        FS_LOG_WARN("fs::filename_build_path_vq", "Pattern '%s' holds directives other than %%P, %%N and %%E; "
-                    "they are copied as text.\n", pattern);
+        FS_LOG_WARN("fs::filename_build_path_vq",
+                    "Pattern '%s' holds directives other than %%P, %%N and %%E; "
+                    "they are copied as text.\n",
+                    pattern);
     if (!fits) {
         out[0] = '\0';
-        FS_LOG_ERRR("fs::filename_build_path_vq", "Name built from '%s' exceeds %zu characters.\n", pattern,
-                    size - 1);
+        FS_LOG_ERRR("fs::filename_build_path_vq", "Name built from '%s' exceeds %zu characters.\n", pattern, size - 1);
         return out;
     }
     out[o] = '\0';
@@ -453,8 +466,7 @@ char* mangle_file_name(char* out, const char* name, uint32_t flags)
     if (!pieces_fit(p) || n < 0 || size_t(n) > kMaxPiece ||
         !detail::join_name(out, MAX_PATH_LEN, p.drive, p.dir, std::string_view(fname, size_t(n)), p.ext)) {
         out[0] = '\0';
-        FS_LOG_ERRR("fs::mangle_file_name", "Mangled name of '%.64s' exceeds %u characters.\n", name,
-                    MAX_PATH_LEN - 1);
+        FS_LOG_ERRR("fs::mangle_file_name", "Mangled name of '%.64s' exceeds %u characters.\n", name, MAX_PATH_LEN - 1);
     }
     return out;
 }

@@ -23,21 +23,21 @@ SNameParts split_name(const char* name)
     if (dot != std::string_view::npos) {
         parts.fname = rest.substr(0, dot);
         parts.ext = rest.substr(dot);
-    } else {
+    }
+    else {
         parts.fname = rest;
     }
     return parts;
 }
 
-bool join_name(char* out, size_t size, std::string_view drive, std::string_view dir,
-               std::string_view fname, std::string_view ext)
+bool join_name(char* out, size_t size, std::string_view drive, std::string_view dir, std::string_view fname,
+               std::string_view ext)
 {
     if (size == 0)
         return false;
     const bool dirSep = !dir.empty() && !is_sep(dir.back());
     const bool extDot = !ext.empty() && ext.front() != '.';
-    const size_t total = drive.size() + dir.size() + (dirSep ? 1 : 0) + fname.size() +
-                         (extDot ? 1 : 0) + ext.size();
+    const size_t total = drive.size() + dir.size() + (dirSep ? 1 : 0) + fname.size() + (extDot ? 1 : 0) + ext.size();
     if (total >= size) {
         out[0] = '\0';
         return false;

@@ -24,8 +24,8 @@ SNameParts split_name(const char* name);
 /// folder gets a "/" when it lacks a final separator; the extension gets its
 /// full stop when it lacks one. When the result does not fit, out is left
 /// empty and false is returned: a cut name would name a different file.
-bool join_name(char* out, std::size_t size, std::string_view drive, std::string_view dir,
-               std::string_view fname, std::string_view ext);
+bool join_name(char* out, std::size_t size, std::string_view drive, std::string_view dir, std::string_view fname,
+               std::string_view ext);
 
 /// The name normaliser behind fs::path_normalize, without logging: false
 /// and an empty out when the result does not fit outSize bytes. out may

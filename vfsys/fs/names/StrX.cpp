@@ -20,13 +20,16 @@ bool wild_match(std::string_view pat, std::string_view text)
         if (p < pat.size() && pat[p] == '*') {
             starP = p++;
             starT = t;
-        } else if (p < pat.size() && (pat[p] == '?' || same(pat[p], text[t]))) {
+        }
+        else if (p < pat.size() && (pat[p] == '?' || same(pat[p], text[t]))) {
             ++p;
             ++t;
-        } else if (starP != std::string_view::npos) {
+        }
+        else if (starP != std::string_view::npos) {
             p = starP + 1;
             t = ++starT;
-        } else {
+        }
+        else {
             return false;
         }
     }

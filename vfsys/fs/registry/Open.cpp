@@ -29,14 +29,16 @@ SFsFile* open(const char* name, EFSMode::TYPE mode, FFSOpenFlags::FLAGS flags)
             SFsFile* h = nullptr;
             if (mode == EFSMode::READ) {
                 h = s->OpenRead(p, flags);
-            } else if (s->IsWritable()) {
+            }
+            else if (s->IsWritable()) {
                 if (mode == EFSMode::WRITE)
                     h = s->OpenWrite(p, flags);
                 else if (mode == EFSMode::APPEND)
                     h = s->OpenAppend(p, flags);
                 else
                     h = s->OpenReadWrite(p, flags);
-            } else if (s->Exists(p)) {
+            }
+            else if (s->Exists(p)) {
                 // A read-only copy earlier in the order hides the name.
                 return nullptr;
             }

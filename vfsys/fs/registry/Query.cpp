@@ -53,8 +53,8 @@ bool folder_path(fs::path& out, const char* folder, FFSOpenFlags::FLAGS flags)
     if (folder == nullptr || folder[0] == '\0')
         return false;
     char text[2 * MAX_PATH_LEN];
-    const int n = std::snprintf(text, sizeof(text), "%s%s", (flags & FFSOpenFlags::CACHE) ? registry().m_CacheDir : "",
-                                folder);
+    const int n =
+        std::snprintf(text, sizeof(text), "%s%s", (flags & FFSOpenFlags::CACHE) ? registry().m_CacheDir : "", folder);
     if (n <= 0 || size_t(n) >= sizeof(text) || !detail::normalize_checked(text, sizeof(text), text, false) ||
         text[0] == '\0')
         return false;
@@ -203,8 +203,8 @@ bool get_time_as_str(int64_t time, char* date, size_t dateSize, char* timeOfDay,
         return false;
     bool ok = true;
     if (timeOfDay != nullptr) {
-        const int n = std::snprintf(timeOfDay, timeSize, "%d:%02d:%02d:%03d", parts.tm_hour, parts.tm_min,
-                                    parts.tm_sec, millis);
+        const int n =
+            std::snprintf(timeOfDay, timeSize, "%d:%02d:%02d:%03d", parts.tm_hour, parts.tm_min, parts.tm_sec, millis);
         ok = ok && n > 0 && size_t(n) < timeSize;
     }
     if (date != nullptr) {

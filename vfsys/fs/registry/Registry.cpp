@@ -79,7 +79,8 @@ bool make_virtual_path(fs::path& out, const char* name, FFSOpenFlags::FLAGS flag
         if (n <= 0 || size_t(n) >= sizeof(full))
             return false;
         out = fs::path(full, true);
-    } else {
+    }
+    else {
         out = fs::path(name, true);
     }
     return !out.Empty();
@@ -354,8 +355,8 @@ bool add_source(const char* path, uint32_t flags)
         FS_LOG_ERRR("fs::add_source", "Invalid key for source '%s'.\n", normalized);
         return false;
     }
-    CFSSource* source = pack ? detail::create_pack_source()
-                             : new (std::nothrow) CWin32_dir(EFSSourceType::TYPE_DIR, nullptr);
+    CFSSource* source =
+        pack ? detail::create_pack_source() : new (std::nothrow) CWin32_dir(EFSSourceType::TYPE_DIR, nullptr);
     if (source == nullptr) {
         FS_LOG_ERRR("fs::add_source", "Can not allocate memory for source '%s'.\n", normalized);
         return false;
@@ -397,7 +398,8 @@ bool rem_source(const char* path)
     if (detail::is_pack_name(normalized)) {
         if (!detail::make_key(key, normalized))
             return false;
-    } else {
+    }
+    else {
         char folder[MAX_PATH_LEN + 1];
         std::snprintf(folder, sizeof(folder), "%s/", normalized);
         if (!key.Set(folder, nullptr, false) || key.Empty())

@@ -102,7 +102,8 @@ bool resolve_native_case(const char* name, char* out, size_t outSize, bool allow
             char spelling[256];
             if (find_folded(folder, comp, spelling, sizeof(spelling))) {
                 std::memcpy(out + o, spelling, comp.size());
-            } else if (!(last && allowMissingLast)) {
+            }
+            else if (!(last && allowMissingLast)) {
                 std::memcpy(out, name, n + 1);
                 return false;
             }

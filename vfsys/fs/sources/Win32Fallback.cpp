@@ -81,7 +81,8 @@ SFsFile* named(SFsFile* h, const char* name)
 bool remove_contents(int dirFd, int depth)
 {
     if (depth > kMaxRemoveDepth) {
-        FS_LOG_ERRR("CWin32_fallback::RemoveDir", "Folder tree deeper than %d levels left in place.\n", kMaxRemoveDepth);
+        FS_LOG_ERRR("CWin32_fallback::RemoveDir", "Folder tree deeper than %d levels left in place.\n",
+                    kMaxRemoveDepth);
         return false;
     }
     const int listFd = ::dup(dirFd);
@@ -112,7 +113,8 @@ bool remove_contents(int dirFd, int depth)
             ::close(sub);
             if (!emptied || ::unlinkat(dirFd, n, AT_REMOVEDIR) != 0)
                 all = false;
-        } else if (::unlinkat(dirFd, n, 0) != 0) {
+        }
+        else if (::unlinkat(dirFd, n, 0) != 0) {
             all = false;
         }
     }
@@ -146,7 +148,8 @@ fs::path& CWin32_fallback::GetNativePath(fs::path& out, const fs::path& path)
     char* slash = std::strrchr(name, '/');
     if (slash == nullptr) {
         out.Set(nullptr, name, false);
-    } else {
+    }
+    else {
         char file[fs::MAX_PATH_LEN];
         std::strcpy(file, slash + 1);
         slash[1] = '\0';
@@ -224,7 +227,8 @@ SFsFile* CWin32_fallback::OpenRead(const fs::path& path, FFSOpenFlags::FLAGS fla
             return nullptr;
         if (flags & VIRTUAL) {
             h = fs::open(full, EFSMode::READ, flags & ~VIRTUAL);
-        } else {
+        }
+        else {
             char onDisk[fs::MAX_PATH_LEN];
             fs::detail::resolve_native_case(full, onDisk, sizeof(onDisk), false);
             h = fs::detail::open_gzipped(this, onDisk, "rb", false);
@@ -235,7 +239,8 @@ SFsFile* CWin32_fallback::OpenRead(const fs::path& path, FFSOpenFlags::FLAGS fla
     }
     if (flags & VIRTUAL) {
         h = fs::open(name, EFSMode::READ, flags & ~VIRTUAL);
-    } else {
+    }
+    else {
         char onDisk[fs::MAX_PATH_LEN];
         fs::detail::resolve_native_case(name, onDisk, sizeof(onDisk), false);
         if (flags & (ASYNC | ASYNC_UNBUFFERED))

@@ -73,8 +73,7 @@ bool copy(const char* from, const char* to, uint32_t chunk)
         return false;
     // Opening the target for writing would empty the source first.
     if (same_path(source, target)) {
-        FS_LOG_ERRR("fs::copy", "ERROR [fs::copy] source and destination are the same file %s -> %s\n", source,
-                    target);
+        FS_LOG_ERRR("fs::copy", "ERROR [fs::copy] source and destination are the same file %s -> %s\n", source, target);
         return false;
     }
     SFsFile* in = open(source, EFSMode::READ, FFSOpenFlags::NONE);

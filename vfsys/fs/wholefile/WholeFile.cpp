@@ -117,9 +117,10 @@ bool save_text_file(const ksl::string_base<char>& text, const char* name, const 
     if (::localtime_r(&now, &t) == nullptr)
         return false;
     char full[2 * MAX_PATH_LEN];
-    const int n = std::snprintf(full, sizeof(full), "%s/%s_%04d%02d%02d_%02d%02d%02d.%s", folder != nullptr ? folder : "",
-                                name != nullptr ? name : "", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
-                                t.tm_min, t.tm_sec, extension != nullptr ? extension : "");
+    const int n =
+        std::snprintf(full, sizeof(full), "%s/%s_%04d%02d%02d_%02d%02d%02d.%s", folder != nullptr ? folder : "",
+                      name != nullptr ? name : "", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
+                      t.tm_sec, extension != nullptr ? extension : "");
     if (n <= 0 || size_t(n) >= sizeof(full))
         return false;
     return save_text_file(text, full);
@@ -167,7 +168,8 @@ char16_t* load_wide_string(const char* name)
         if (utf16) {
             for (uint64_t i = 0; i < units; ++i)
                 text[i] = char16_t(bytes[2 + 2 * i] | (bytes[3 + 2 * i] << 8));
-        } else {
+        }
+        else {
             for (uint64_t i = 0; i < units; ++i)
                 text[i] = ksl::cp1252_to_utf16(bytes[i]);
         }

@@ -271,10 +271,9 @@ const CZip_dir::SEntry* CZip_dir::Lookup(const fs::path& path) const
     const char* file = path.FileName();
     if (file[0] == '\0' || m_Entries.empty())
         return nullptr;
-    const SEntry* first = std::lower_bound(m_Entries.begin(), m_Entries.end(), file,
-                                           [this](const SEntry& e, const char* name) {
-                                               return ::strcasecmp(NameOf(e), name) < 0;
-                                           });
+    const SEntry* first =
+        std::lower_bound(m_Entries.begin(), m_Entries.end(), file,
+                         [this](const SEntry& e, const char* name) { return ::strcasecmp(NameOf(e), name) < 0; });
     if (first == m_Entries.end() || ::strcasecmp(NameOf(*first), file) != 0)
         return nullptr;
     const char* folder = path.PathName();
@@ -320,8 +319,8 @@ SFsFile* CZip_dir::OpenRead(const fs::path& path, FFSOpenFlags::FLAGS)
             const uint64_t data = uint64_t(e.m_LocalHeader) + LOCAL_SIZE + h.m_NameLength + h.m_ExtraLength;
             if (h.m_Signature != LOCAL_SIGNATURE || h.m_Method != e.m_Method || (h.m_Flags & 0x0001) ||
                 data + e.m_Compressed > m_Archive->Size()) {
-                FS_LOG_ERRR("CZip_dir::OpenRead", "Local header of '%s%s' is damaged or does not match.\n",
-                            FolderOf(e), NameOf(e));
+                FS_LOG_ERRR("CZip_dir::OpenRead", "Local header of '%s%s' is damaged or does not match.\n", FolderOf(e),
+                            NameOf(e));
                 return nullptr;
             }
             e.m_Data = int64_t(data);

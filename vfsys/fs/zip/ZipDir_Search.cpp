@@ -32,13 +32,16 @@ bool wild_match(const char* pattern, const char* text)
         if (*pattern == '*') {
             star = pattern++;
             resume = text;
-        } else if (*pattern == '?' || *pattern == *text) {
+        }
+        else if (*pattern == '?' || *pattern == *text) {
             ++pattern;
             ++text;
-        } else if (star != nullptr) {
+        }
+        else if (star != nullptr) {
             pattern = star + 1;
             text = ++resume;
-        } else {
+        }
+        else {
             return false;
         }
     }

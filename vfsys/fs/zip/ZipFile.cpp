@@ -253,7 +253,8 @@ bool SZipFile::ReadDirect(uint8_t* dest, uint64_t want)
         SWindow& other = m_Windows[newest ^ 1];
         if (previousInDest) {
             take(other, last - 1);
-        } else {
+        }
+        else {
             other.m_Block = -1;
             other.m_Fill = 0;
         }

@@ -35,8 +35,8 @@ struct SEndRecord {
 
 inline SEndRecord read_end_record(const uint8_t* p)
 {
-    return SEndRecord{le32(p), le16(p + 4), le16(p + 6), le16(p + 8), le16(p + 10), le32(p + 12), le32(p + 16),
-                      le16(p + 20)};
+    return SEndRecord{le32(p),      le16(p + 4),  le16(p + 6),  le16(p + 8),
+                      le16(p + 10), le32(p + 12), le32(p + 16), le16(p + 20)};
 }
 
 /// A central directory header (46 bytes, then name, extra field, comment).

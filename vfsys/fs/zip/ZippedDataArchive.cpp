@@ -72,8 +72,7 @@ bool ZippedDataArchive::UnbindArchiveFromMemory()
     return true;
 }
 
-bool ZippedDataArchive::AddEntry(const char* name, const void* zipped, uint64_t zippedLength,
-                                 uint64_t unzippedLength)
+bool ZippedDataArchive::AddEntry(const char* name, const void* zipped, uint64_t zippedLength, uint64_t unzippedLength)
 {
     const ksl::string_base<char> key = Lower(name);
     Lock lock(m_Lock);

@@ -11,7 +11,7 @@
 /// What an assertion handler receives. An empty text may have no buffer.
 struct smart_assert_data {
     ksl::string condition;
-    ksl::string info;      ///< empty when there is none
+    ksl::string info; ///< empty when there is none
     ksl::string file;
     ksl::string function;
     ksl::string callstack; ///< one frame per line, or empty

@@ -118,8 +118,7 @@ VFSYS_API bool WriteFullDump(uint32_t code, SCrashPointers* pointers, const char
                              char* pathOut);
 /// "<name>_<yymmdd>_<hhmmss>_<tag><extension>" (without a tag
 /// "<name>_<yymmdd>_<hhmmss><extension>") in local time.
-VFSYS_API void CreateDumpFilename(char* out, size_t outSize, const char* name, const char* tag,
-                                  const char* extension);
+VFSYS_API void CreateDumpFilename(char* out, size_t outSize, const char* name, const char* tag, const char* extension);
 /// Catches SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT on an alternate stack
 /// and runs GenerateDump. Also gives the calling thread its alternate stack.
 VFSYS_API bool CrashInstallSignalHandler();

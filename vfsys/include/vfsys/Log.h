@@ -122,8 +122,8 @@ inline bool IsEnabled(ELevel::TYPE level, const char* category) noexcept
 
 /// Writes one entry (line mode "new entry") with the filter action of the
 /// level's label. Callers test IsEnabled first; the macros below do.
-VFSYS_API void Write(ELevel::TYPE level, const char* category, const char* file, int line,
-                     const char* format, ...) noexcept
+VFSYS_API void Write(ELevel::TYPE level, const char* category, const char* file, int line, const char* format,
+                     ...) noexcept
 #if defined(__GNUC__)
     __attribute__((format(printf, 5, 6)))
 #endif
@@ -131,8 +131,8 @@ VFSYS_API void Write(ELevel::TYPE level, const char* category, const char* file,
 
 /// As Write, with "[function] " in front of the text, the way kernel and
 /// engine messages begin; prefix and text form one entry.
-VFSYS_API void WriteFn(ELevel::TYPE level, const char* category, const char* file, int line,
-                       const char* function, const char* format, ...) noexcept
+VFSYS_API void WriteFn(ELevel::TYPE level, const char* category, const char* file, int line, const char* function,
+                       const char* format, ...) noexcept
 #if defined(__GNUC__)
     __attribute__((format(printf, 6, 7)))
 #endif
@@ -187,8 +187,7 @@ VFSYS_API void _CLog(Log::ELevel::TYPE level, const char* category, const char* 
     ;
 
 VFSYS_API void _CLogV(Log::ELevel::TYPE level, const char* category, const char* file, int line,
-                      CLFilterAction::ENUM action, CLLineMode::ENUM mode, const char* format,
-                      va_list args) noexcept;
+                      CLFilterAction::ENUM action, CLLineMode::ENUM mode, const char* format, va_list args) noexcept;
 
 /// The level a label of the older calling style stands for: 'ERRR' ERRR,
 /// 'EXIT' FATL, 'INFO' INFO, 'LLOG' VERB, 'WARN' WARN, any other DEBG.
@@ -237,15 +236,15 @@ VFSYS_API void CrashGetStats(uint32_t& errors, uint32_t& warnings) noexcept;
 
 /// Writes one entry when the category's level allows it; the format's
 /// arguments are evaluated only then. LOG_LINE(Log::ELevel::WARN, "Game", "x=%d\n", x);
-#define LOG_LINE(level, category, ...)                                              \
-    do {                                                                            \
-        if (::Log::IsEnabled((level), (category)))                                  \
-            ::Log::Write((level), (category), __FILE__, __LINE__, __VA_ARGS__);     \
+#define LOG_LINE(level, category, ...)                                                                                 \
+    do {                                                                                                               \
+        if (::Log::IsEnabled((level), (category)))                                                                     \
+            ::Log::Write((level), (category), __FILE__, __LINE__, __VA_ARGS__);                                        \
     } while (0)
 
 /// As LOG_LINE, with "[function] " in front of the text.
-#define LOG_FUNC(level, category, function, ...)                                         \
-    do {                                                                                 \
-        if (::Log::IsEnabled((level), (category)))                                       \
-            ::Log::WriteFn((level), (category), __FILE__, __LINE__, (function), __VA_ARGS__); \
+#define LOG_FUNC(level, category, function, ...)                                                                       \
+    do {                                                                                                               \
+        if (::Log::IsEnabled((level), (category)))                                                                     \
+            ::Log::WriteFn((level), (category), __FILE__, __LINE__, (function), __VA_ARGS__);                          \
     } while (0)

@@ -23,8 +23,7 @@ VFSYS_API ksl::string _CLogCategoryFromLabel(uint32_t label);
 class CLogMessage {
 public:
     CLogMessage() = default;
-    CLogMessage(Log::ELevel::TYPE level, const char* category, const char* file, int line,
-                const char* function)
+    CLogMessage(Log::ELevel::TYPE level, const char* category, const char* file, int line, const char* function)
         : m_Live(true), m_Level(level), m_Category(category), m_File(file), m_Line(line), m_Function(function)
     {
     }

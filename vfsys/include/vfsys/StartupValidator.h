@@ -22,16 +22,16 @@ struct SValidatorOps {
     CValidationIssueTemplate* (*RegisterIssue)(CValidator* validator, const char* name, int32_t severity,
                                                void* funcData);
     /// Records one issue of a kind.
-    void (*Add)(CValidator* validator, CValidationIssueTemplate* kind, const CRTTIObject* object,
-                const char* location, const char* text);
+    void (*Add)(CValidator* validator, CValidationIssueTemplate* kind, const CRTTIObject* object, const char* location,
+                const char* text);
 };
 
 /// Installs the operations (null removes them; then nothing is recorded).
 VFSYS_API void SetValidatorOps(const SValidatorOps* ops);
 
 /// CValidator::RegisterIssue through the installed operations; null when none.
-VFSYS_API CValidationIssueTemplate* ValidatorRegisterIssue(CValidator* validator, const char* name,
-                                                           int32_t severity, void* funcData);
+VFSYS_API CValidationIssueTemplate* ValidatorRegisterIssue(CValidator* validator, const char* name, int32_t severity,
+                                                           void* funcData);
 /// CValidator::Add through the installed operations; nothing when none.
 VFSYS_API void ValidatorAdd(CValidator* validator, CValidationIssueTemplate* kind, const CRTTIObject* object,
                             const char* location, const char* text);

@@ -77,7 +77,9 @@ public:
     bool IsLocalised() const { return m_Localised; }
 
 protected:
-    KeywordLoadAudioBanks(const char* keyword, bool localised) : KeywordRegister(keyword, "s"), m_Localised(localised) {}
+    KeywordLoadAudioBanks(const char* keyword, bool localised) : KeywordRegister(keyword, "s"), m_Localised(localised)
+    {
+    }
 
 private:
     bool m_Localised = false;

@@ -102,23 +102,21 @@ struct SEngineGuiTarget {
 
 class ENGINE_API CEngineGuiNode {
 public:
-    CEngineGuiNode(CEngineGuiNode* parent, int32_t id, float x, float y, float width, float height,
-                   const char* title);
+    CEngineGuiNode(CEngineGuiNode* parent, int32_t id, float x, float y, float width, float height, const char* title);
     ~CEngineGuiNode();
     CEngineGuiNode(const CEngineGuiNode&) = delete;
     CEngineGuiNode& operator=(const CEngineGuiNode&) = delete;
 
     CEngineGuiNode* AddNode(int32_t id, float x, float y, float width, float height, const char* title);
     /// A negative width or height takes the measured text size.
-    SEngineGuiItem* AddLabel(int32_t id, float x, float y, float width, float height, const char* text,
-                             uint32_t align);
+    SEngineGuiItem* AddLabel(int32_t id, float x, float y, float width, float height, const char* text, uint32_t align);
     SEngineGuiItem* AddButton(int32_t id, float x, float y, float width, float height, const char* caption);
     SEngineGuiItem* AddCheckBox(int32_t id, float x, float y, float width, float height, bool checked);
     SEngineGuiItem* AddListBox(int32_t id, float x, float y, float width);
-    SEngineGuiItem* AddSlider(int32_t id, float x, float y, float width, float height, int32_t minimum,
-                              int32_t maximum, int32_t value);
-    SEngineGuiItem* AddBar(int32_t id, float x, float y, float width, float height, uint32_t colour0,
-                           uint32_t colour1, bool vertical);
+    SEngineGuiItem* AddSlider(int32_t id, float x, float y, float width, float height, int32_t minimum, int32_t maximum,
+                              int32_t value);
+    SEngineGuiItem* AddBar(int32_t id, float x, float y, float width, float height, uint32_t colour0, uint32_t colour1,
+                           bool vertical);
     SEngineGuiItem* AppendItem(const SEngineGuiItem& item);
     /// The first item with that id here, else in the children depth-first.
     SEngineGuiItem* FindItem(int32_t id);
@@ -174,5 +172,5 @@ private:
 
 /// Draws text into a box: clipped at the right and bottom edges, with an
 /// optional shadow. Used by items and by panels' own drawing.
-ENGINE_API void DrawTextInBox(IConsoleRenderer* renderer, float x, float y, float width, float height,
-                              const char* text, uint32_t colour, bool shadow, uint32_t align);
+ENGINE_API void DrawTextInBox(IConsoleRenderer* renderer, float x, float y, float width, float height, const char* text,
+                              uint32_t colour, bool shadow, uint32_t align);

@@ -25,8 +25,8 @@
 struct SAssertionRow {
     std::string m_Label;
     std::string m_Value;
-    uint32_t m_Colour = 0;   ///< value colour, 0x00BBGGRR
-    bool m_EditBox = false;  ///< the call stack's scrolled box
+    uint32_t m_Colour = 0;  ///< value colour, 0x00BBGGRR
+    bool m_EditBox = false; ///< the call stack's scrolled box
     int32_t m_PresetWidth = 0, m_PresetHeight = 0;
 };
 

@@ -45,19 +45,33 @@ struct fixup_tag {};
 template <class T>
 struct value_type;
 template <>
-struct value_type<bool> { static constexpr uint32_t index = ETypeIndex::BOOL; };
+struct value_type<bool> {
+    static constexpr uint32_t index = ETypeIndex::BOOL;
+};
 template <>
-struct value_type<int> { static constexpr uint32_t index = ETypeIndex::INT; };
+struct value_type<int> {
+    static constexpr uint32_t index = ETypeIndex::INT;
+};
 template <>
-struct value_type<float> { static constexpr uint32_t index = ETypeIndex::FLOAT; };
+struct value_type<float> {
+    static constexpr uint32_t index = ETypeIndex::FLOAT;
+};
 template <>
-struct value_type<vec3> { static constexpr uint32_t index = ETypeIndex::VEC3; };
+struct value_type<vec3> {
+    static constexpr uint32_t index = ETypeIndex::VEC3;
+};
 template <>
-struct value_type<vec4> { static constexpr uint32_t index = ETypeIndex::VEC4; };
+struct value_type<vec4> {
+    static constexpr uint32_t index = ETypeIndex::VEC4;
+};
 template <>
-struct value_type<mtx44> { static constexpr uint32_t index = ETypeIndex::MTX44; };
+struct value_type<mtx44> {
+    static constexpr uint32_t index = ETypeIndex::MTX44;
+};
 template <>
-struct value_type<ksl::string> { static constexpr uint32_t index = ETypeIndex::STRING; };
+struct value_type<ksl::string> {
+    static constexpr uint32_t index = ETypeIndex::STRING;
+};
 
 template <class T>
 inline constexpr uint32_t type_index_of = value_type<T>::index;
@@ -169,9 +183,9 @@ ENGINE_API void save_tree(IClassWriter* writer, const node* root);
 
 /// State of the node pool, for tests and statistics.
 struct node_pool_info {
-    uint32_t m_Pages;         ///< pages held
-    uint32_t m_InUse;         ///< blocks in use
-    uint32_t m_Free;          ///< blocks on the free list
+    uint32_t m_Pages;          ///< pages held
+    uint32_t m_InUse;          ///< blocks in use
+    uint32_t m_Free;           ///< blocks on the free list
     bool m_FreeInAddressOrder; ///< the free list runs in ascending addresses
 };
 ENGINE_API node_pool_info get_node_pool_info();

@@ -15,9 +15,9 @@
 namespace parser {
 
 // Tags are exported: an instance over a hidden type would be hidden too.
-#define EXPR_OP_TAG(NAME, CODE)                                \
-    struct ENGINE_API NAME {                                   \
-        static constexpr uint32_t code = EOpCode::CODE;        \
+#define EXPR_OP_TAG(NAME, CODE)                                                                                        \
+    struct ENGINE_API NAME {                                                                                           \
+        static constexpr uint32_t code = EOpCode::CODE;                                                                \
     };
 EXPR_OP_TAG(OP_neg, NEG)
 EXPR_OP_TAG(OP_not, NOT)
@@ -120,8 +120,8 @@ public:
 template <class OP, class R, class A, class B, class C>
 class ENGINE_API node_op3 : public node_expr<R> {
 public:
-    static constexpr uint32_t type_code = make_type_code(ENodeKind::OP3, type_index_of<R>, OP::code,
-                                                         type_index_of<A>, type_index_of<B>, type_index_of<C>, 0);
+    static constexpr uint32_t type_code = make_type_code(ENodeKind::OP3, type_index_of<R>, OP::code, type_index_of<A>,
+                                                         type_index_of<B>, type_index_of<C>, 0);
 
     node_op3(node_expr<A>* a, node_expr<B>* b, node_expr<C>* c);
     explicit node_op3(detail::fixup_tag t) : node_expr<R>(t) {}

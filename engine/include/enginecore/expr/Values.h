@@ -9,8 +9,7 @@ namespace parser {
 template <class T>
 class ENGINE_API node_val : public node_expr<T> {
 public:
-    static constexpr uint32_t type_code =
-        make_type_code(ENodeKind::CONSTANT, type_index_of<T>, 0, 0, 0, 0, 0);
+    static constexpr uint32_t type_code = make_type_code(ENodeKind::CONSTANT, type_index_of<T>, 0, 0, 0, 0, 0);
 
     /// The type's initial value: false, 0, 0.0, zero vectors, the identity,
     /// the empty string.

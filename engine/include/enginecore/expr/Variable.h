@@ -55,8 +55,8 @@ public:
 
     /// Stores class and flags; an exported parameter is reported (and kept).
     void set_class_flags(uint8_t varClass, uint8_t flags);
-    char* m_Name = nullptr;        ///< heap copy
-    char* m_ExternName = nullptr;  ///< heap copy, externs only
+    char* m_Name = nullptr;       ///< heap copy
+    char* m_ExternName = nullptr; ///< heap copy, externs only
     node_expr<int>* m_ArgExpr = nullptr;
     int32_t m_ArgValue = 0;
     uint8_t m_Class = EVarClass::PARAM;
@@ -76,8 +76,7 @@ protected:
 template <class T>
 class ENGINE_API var : public node_expr<T>, public variable {
 public:
-    static constexpr uint32_t type_code =
-        make_type_code(ENodeKind::VARIABLE, type_index_of<T>, 0, 0, 0, 0, 0);
+    static constexpr uint32_t type_code = make_type_code(ENodeKind::VARIABLE, type_index_of<T>, 0, 0, 0, 0, 0);
 
     /// A local, parameter or call argument: class 1 until set_class_flags;
     /// the expression's reference passes to the variable.
@@ -145,19 +144,40 @@ public:
 };
 
 template <>
-inline extern_eval<bool>* IExternVars::find<bool>(const char* name) { return find_bool(name); }
+inline extern_eval<bool>* IExternVars::find<bool>(const char* name)
+{
+    return find_bool(name);
+}
 template <>
-inline extern_eval<int>* IExternVars::find<int>(const char* name) { return find_int(name); }
+inline extern_eval<int>* IExternVars::find<int>(const char* name)
+{
+    return find_int(name);
+}
 template <>
-inline extern_eval<float>* IExternVars::find<float>(const char* name) { return find_float(name); }
+inline extern_eval<float>* IExternVars::find<float>(const char* name)
+{
+    return find_float(name);
+}
 template <>
-inline extern_eval<vec3>* IExternVars::find<vec3>(const char* name) { return find_vec3(name); }
+inline extern_eval<vec3>* IExternVars::find<vec3>(const char* name)
+{
+    return find_vec3(name);
+}
 template <>
-inline extern_eval<vec4>* IExternVars::find<vec4>(const char* name) { return find_vec4(name); }
+inline extern_eval<vec4>* IExternVars::find<vec4>(const char* name)
+{
+    return find_vec4(name);
+}
 template <>
-inline extern_eval<mtx44>* IExternVars::find<mtx44>(const char* name) { return find_mtx44(name); }
+inline extern_eval<mtx44>* IExternVars::find<mtx44>(const char* name)
+{
+    return find_mtx44(name);
+}
 template <>
-inline extern_eval<ksl::string>* IExternVars::find<ksl::string>(const char* name) { return find_string(name); }
+inline extern_eval<ksl::string>* IExternVars::find<ksl::string>(const char* name)
+{
+    return find_string(name);
+}
 
 /// The first variable of the run of equal keys (name, and type unless
 /// ETypeIndex::ANY); null when none. Counts are not changed.

@@ -43,8 +43,8 @@ protected:
 
 class ENGINE_API CFrameLoop {
 public:
-    static constexpr uint32_t PHASE_FRAME = 98;      ///< frame start and the simulation job
-    static constexpr uint32_t PHASE_STARTUP = 99;    ///< the game library's start-up job
+    static constexpr uint32_t PHASE_FRAME = 98;   ///< frame start and the simulation job
+    static constexpr uint32_t PHASE_STARTUP = 99; ///< the game library's start-up job
     static constexpr uint32_t PHASE_FRAME_END = 100;
     static constexpr uint32_t MAX_CATCH_UP_STEPS = 100;
 

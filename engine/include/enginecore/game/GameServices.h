@@ -20,7 +20,7 @@ struct SGameTaskKind {
     const char* m_Owner;   ///< the subsystem whose tasks use it
     uint32_t m_BufferSize; ///< bytes of its record buffer
     uint32_t m_RecordCount;
-    uint32_t m_Kind;       ///< 1 by default, 2 or 3
+    uint32_t m_Kind; ///< 1 by default, 2 or 3
 };
 
 class ENGINE_API CGameServices {

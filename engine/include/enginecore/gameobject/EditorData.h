@@ -35,7 +35,10 @@ public:
     void CopyFrom(const CEditorData& other);
 
     /// A chunk kept as read, header included.
-    void AddRawChunk(ksl::vector<uint8_t>&& bytes) { m_RawChunks.push_back(static_cast<ksl::vector<uint8_t>&&>(bytes)); }
+    void AddRawChunk(ksl::vector<uint8_t>&& bytes)
+    {
+        m_RawChunks.push_back(static_cast<ksl::vector<uint8_t>&&>(bytes));
+    }
     const ksl::vector<ksl::vector<uint8_t>>& GetRawChunks() const { return m_RawChunks; }
 
 private:

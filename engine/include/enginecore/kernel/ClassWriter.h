@@ -125,9 +125,14 @@ ENGINE_API bool Compute(uint32_t platform, const uint64_t* desc, bool asBase, ui
 class ENGINE_API ClassWriterObjectGuard {
 public:
     ClassWriterObjectGuard(bool isNew, IClassWriter* writer, const void* object)
-        : m_New(isNew), m_Writer(writer), m_Object(object) {}
+        : m_New(isNew), m_Writer(writer), m_Object(object)
+    {
+    }
     ClassWriterObjectGuard(ClassWriterObjectGuard&& other) noexcept
-        : m_New(other.m_New), m_Writer(other.m_Writer), m_Object(other.m_Object) { other.m_New = false; }
+        : m_New(other.m_New), m_Writer(other.m_Writer), m_Object(other.m_Object)
+    {
+        other.m_New = false;
+    }
     ClassWriterObjectGuard(const ClassWriterObjectGuard&) = delete;
     ClassWriterObjectGuard& operator=(const ClassWriterObjectGuard&) = delete;
     ~ClassWriterObjectGuard();
@@ -145,8 +150,10 @@ private:
 class ENGINE_API ClassWriterClassGuard {
 public:
     ClassWriterClassGuard(IClassWriter* writer, void* block) : m_Writer(writer), m_Block(block) {}
-    ClassWriterClassGuard(ClassWriterClassGuard&& other) noexcept
-        : m_Writer(other.m_Writer), m_Block(other.m_Block) { other.m_Writer = nullptr; }
+    ClassWriterClassGuard(ClassWriterClassGuard&& other) noexcept : m_Writer(other.m_Writer), m_Block(other.m_Block)
+    {
+        other.m_Writer = nullptr;
+    }
     ClassWriterClassGuard(const ClassWriterClassGuard&) = delete;
     ClassWriterClassGuard& operator=(const ClassWriterClassGuard&) = delete;
     ~ClassWriterClassGuard();
@@ -186,8 +193,8 @@ public:
     /// one object shared by every equal text.
     virtual void WriteSharedString(const char* text, uint32_t classId) = 0;
 
-    virtual ClassWriterClassGuard BeginClass(uint32_t classId, uint32_t size, uint32_t classFlags,
-                                             uint32_t layoutFlags, uint32_t alignment) = 0;
+    virtual ClassWriterClassGuard BeginClass(uint32_t classId, uint32_t size, uint32_t classFlags, uint32_t layoutFlags,
+                                             uint32_t alignment) = 0;
     virtual ClassWriterClassGuard BeginClassLayout(uint32_t classId, const uint64_t* desc, uint32_t classFlags,
                                                    uint32_t layoutFlags) = 0;
     /// Closes the top class frame when `block` is the top block.

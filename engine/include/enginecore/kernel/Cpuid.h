@@ -39,11 +39,11 @@ struct SCpuidLeaves {
     uint32_t m_MaxExtendedLeaf = 0; ///< leaf 0x80000000 EAX
     uint32_t m_VendorEbx = 0, m_VendorEdx = 0, m_VendorEcx = 0;
     uint32_t m_Leaf1Ebx = 0, m_Leaf1Ecx = 0, m_Leaf1Edx = 0;
-    uint32_t m_Leaf4Eax = 0;          ///< sub-leaf 0
-    uint32_t m_Leaf7Ebx = 0;          ///< sub-leaf 0
-    uint32_t m_Ext1Ecx = 0;           ///< leaf 0x80000001
-    uint32_t m_Ext8Ecx = 0;           ///< leaf 0x80000008
-    uint64_t m_Xcr0 = 0;              ///< XGETBV(0), only read when OSXSAVE is set
+    uint32_t m_Leaf4Eax = 0; ///< sub-leaf 0
+    uint32_t m_Leaf7Ebx = 0; ///< sub-leaf 0
+    uint32_t m_Ext1Ecx = 0;  ///< leaf 0x80000001
+    uint32_t m_Ext8Ecx = 0;  ///< leaf 0x80000008
+    uint64_t m_Xcr0 = 0;     ///< XGETBV(0), only read when OSXSAVE is set
 };
 
 /// Detects the processor once per process. `quiet` drops the description

@@ -33,11 +33,11 @@ typedef void (*JobFunction)(SJobTask* task);
 
 /// One task as its function sees it.
 struct SJobTask {
-    uint32_t m_Sequence = 0;       ///< shared by all tasks of one submission
-    void* m_Item = nullptr;        ///< the caller's argument for this task
+    uint32_t m_Sequence = 0; ///< shared by all tasks of one submission
+    void* m_Item = nullptr;  ///< the caller's argument for this task
     JobFunction m_Function = nullptr;
     uint32_t m_Group = 0;
-    uint32_t m_ExclusionMask = 0;  ///< bit w: worker w (0 to 8) must not run it
+    uint32_t m_ExclusionMask = 0; ///< bit w: worker w (0 to 8) must not run it
     CJobManager* m_Manager = nullptr;
 };
 
@@ -76,14 +76,14 @@ typedef void (*JobRecordFunction)(SJobRecord* record);
 struct SJobRecordType {
     uint16_t m_RunFlags = 0; ///< EJobRunFlags
     JobRecordFunction m_Function = nullptr;
-    uint32_t m_Value = 0;    ///< copied into every record's header
-    uint32_t m_Value2 = 0;   ///< the engine's; not read by the manager
+    uint32_t m_Value = 0;  ///< copied into every record's header
+    uint32_t m_Value2 = 0; ///< the engine's; not read by the manager
 };
 
 class ENGINE_API CJobManager {
 public:
-    static constexpr uint32_t MAX_WORKERS = 16;        ///< worker indices, attached threads included
-    static constexpr uint32_t MAX_ACTIVE_WORKERS = 8;  ///< main thread and dedicated threads
+    static constexpr uint32_t MAX_WORKERS = 16;       ///< worker indices, attached threads included
+    static constexpr uint32_t MAX_ACTIVE_WORKERS = 8; ///< main thread and dedicated threads
     static constexpr uint32_t GROUP_COUNT = 128;
     static constexpr uint32_t QUEUE_COUNT = 6;
     static constexpr uint32_t RECORD_SIZE = 1024;
@@ -113,13 +113,13 @@ public:
     /// them at once on the caller, in order; any other mode queues them in
     /// `group` on `queue`. False (logged) for a group or queue out of range or
     /// a null function.
-    bool SubmitTasks(JobFunction function, void* const* items, uint32_t count, uint32_t exclusionMask,
-                     uint32_t group, uint32_t queue, uint32_t mode) noexcept;
+    bool SubmitTasks(JobFunction function, void* const* items, uint32_t count, uint32_t exclusionMask, uint32_t group,
+                     uint32_t queue, uint32_t mode) noexcept;
 
     /// As SubmitTasks, item i being `firstItem` + i * `stride` bytes
     /// (stride 0: every task gets `firstItem`).
-    bool SubmitTaskRange(JobFunction function, void* firstItem, size_t stride, uint32_t count,
-                         uint32_t exclusionMask, uint32_t group, uint32_t queue, uint32_t mode) noexcept;
+    bool SubmitTaskRange(JobFunction function, void* firstItem, size_t stride, uint32_t count, uint32_t exclusionMask,
+                         uint32_t group, uint32_t queue, uint32_t mode) noexcept;
 
     /// Waits until every task of `group` has finished, running tasks from
     /// queues `firstQueue` to `lastQueue` meanwhile (and any task no other
@@ -196,8 +196,7 @@ private:
     void ApplyWorkerCount(uint32_t count) noexcept;
     bool SubmitInternal(JobFunction function, void* const* items, void* firstItem, size_t stride, uint32_t count,
                         uint32_t exclusionMask, uint32_t group, uint32_t queue, uint32_t mode) noexcept;
-    bool ExecuteTask(int worker, uint32_t lastQueue, uint32_t firstQueue, bool waiting,
-                     bool* busy = nullptr) noexcept;
+    bool ExecuteTask(int worker, uint32_t lastQueue, uint32_t firstQueue, bool waiting, bool* busy = nullptr) noexcept;
     bool PopTasks(SJobQueue& queue, int worker, bool waiting, bool orphansOnly, STakenTasks& taken,
                   bool* busy) noexcept;
     void RunTasks(int worker, STakenTasks& taken) noexcept;
@@ -212,16 +211,16 @@ private:
     static uint32_t TaskThread(void* workerRecord, sp_thread* thread);
     static void DispatchJob(SJobTask* task);
 
-    alignas(128) SLocks* m_Locks = nullptr; // the manager starts a cache line of its own
+    alignas(128) SLocks* m_Locks = nullptr;            // the manager starts a cache line of its own
     ksl::vector<uint32_t> m_FreeIndices{EMem::ENGINE}; ///< under the thread lock
     ksl::vector<SJobRecordType> m_RecordTypes{EMem::ENGINE};
     std::atomic<uint32_t> m_WakeMask{0};     ///< worker indices to wake when work arrives
     std::atomic<uint32_t> m_AttachedMask{0}; ///< indices lent to attached threads
     uint32_t m_ConfiguredCount = 0;
 
-    SJobGroup* m_Groups = nullptr;   ///< GROUP_COUNT records, each on its own 256-byte line
-    SJobQueue* m_Queues = nullptr;   ///< QUEUE_COUNT records, each on its own 128-byte line
-    SJobWorker* m_Workers = nullptr; ///< one per dedicated thread (index 1..dedicated count)
+    SJobGroup* m_Groups = nullptr;    ///< GROUP_COUNT records, each on its own 256-byte line
+    SJobQueue* m_Queues = nullptr;    ///< QUEUE_COUNT records, each on its own 128-byte line
+    SJobWorker* m_Workers = nullptr;  ///< one per dedicated thread (index 1..dedicated count)
     SWorkerEvent* m_Events = nullptr; ///< MAX_WORKERS events
 
     std::atomic<uint32_t> m_Enabled[MAX_WORKERS];
@@ -229,7 +228,7 @@ private:
     /// (always woken).
     std::atomic<uint8_t> m_Sleeping[MAX_WORKERS];
     std::atomic<uint32_t> m_ThreadIds[MAX_WORKERS]; ///< filled at a worker's first priority change
-    int m_Priorities[MAX_WORKERS] = {};              ///< each written by its worker only
+    int m_Priorities[MAX_WORKERS] = {};             ///< each written by its worker only
 
     std::atomic<uint64_t> m_AffinityMask{0};
     std::atomic<uint32_t> m_ActiveCount{0};

@@ -71,8 +71,7 @@ public:
                              uint32_t order = 0) noexcept;
     /// Removes the registration whose slot word is `slot` when its node
     /// dies. Must not be called while the block synchronises.
-    static void ReleaseNode(SThreadContextBlock* block, uint32_t slot, uint32_t kind = 1,
-                            uint32_t order = 0) noexcept;
+    static void ReleaseNode(SThreadContextBlock* block, uint32_t slot, uint32_t kind = 1, uint32_t order = 0) noexcept;
 
     /// Starts synchronising kinds `kindA` and `kindB` (0: none) of `block`;
     /// with `parallel` and a job manager, worker count - 1 sync tasks join in.

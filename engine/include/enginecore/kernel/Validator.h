@@ -17,7 +17,8 @@ struct CValidateFuncData;
 
 namespace EValidationSeverity {
 /// 0 is the most severe.
-enum TYPE : int32_t {};
+enum TYPE : int32_t {
+};
 } // namespace EValidationSeverity
 
 class CValidationIssueTemplate {

@@ -27,15 +27,13 @@ ENGINE_API bool hit_box_with_normal_or_inside(const vec3& s, vec3& e, const aabb
 
 /// Closed cylinder around the axis segment from center - axis*length/2 to
 /// center + axis*length/2 (axis of unit length).
-ENGINE_API bool hit_cylinder(const vec3& s, vec3& e, const vec3& center, const vec3& axis, float radius,
-                             float length);
-ENGINE_API bool test_cylinder(const vec3& s, const vec3& e, const vec3& center, const vec3& axis,
-                              float radius, float length);
+ENGINE_API bool hit_cylinder(const vec3& s, vec3& e, const vec3& center, const vec3& axis, float radius, float length);
+ENGINE_API bool test_cylinder(const vec3& s, const vec3& e, const vec3& center, const vec3& axis, float radius,
+                              float length);
 /// The cylinder above with half-spheres on both ends.
-ENGINE_API bool hit_capsule(const vec3& s, vec3& e, const vec3& center, const vec3& axis, float radius,
-                            float length);
-ENGINE_API bool test_capsule(const vec3& s, const vec3& e, const vec3& center, const vec3& axis,
-                             float radius, float length);
+ENGINE_API bool hit_capsule(const vec3& s, vec3& e, const vec3& center, const vec3& axis, float radius, float length);
+ENGINE_API bool test_capsule(const vec3& s, const vec3& e, const vec3& center, const vec3& axis, float radius,
+                             float length);
 /// Axis-aligned ellipsoid (centre, 1/radius per axis). e becomes where the
 /// segment crosses the surface: going in, or going out from an inside start.
 ENGINE_API bool hit_ellipsoid(const vec3& s, vec3& e, const vec3& center, const vec3& inv_radii);
@@ -43,4 +41,4 @@ ENGINE_API bool hit_ellipsoid(const vec3& s, vec3& e, const vec3& center, const 
 /// The point of segment a-b closest to p.
 ENGINE_API void closest_point(vec3& q, const vec3& p, const vec3& a, const vec3& b);
 
-}  // namespace segment
+} // namespace segment

@@ -129,12 +129,12 @@ struct expr_value {
 /// The 64-byte value that comes with each token, and the value of each
 /// grammar symbol on the parser's stack.
 union token_value {
-    uint8_t m_Bool;                 ///< BOOL_LITERAL: 1 or 0
-    int32_t m_Int;                  ///< INT_LITERAL; modifier bits in the parser
-    float m_Float;                  ///< FLOAT_LITERAL
-    char m_Text[64];                ///< NEW_NAME, SHORT_STRING (zero-terminated)
-    ksl::string* m_LongText;        ///< LONG_STRING: owned, the receiver deletes it
-    variable* m_Var;                ///< BOOL_VAR ... STRING_VAR: one reference for the receiver
+    uint8_t m_Bool;          ///< BOOL_LITERAL: 1 or 0
+    int32_t m_Int;           ///< INT_LITERAL; modifier bits in the parser
+    float m_Float;           ///< FLOAT_LITERAL
+    char m_Text[64];         ///< NEW_NAME, SHORT_STRING (zero-terminated)
+    ksl::string* m_LongText; ///< LONG_STRING: owned, the receiver deletes it
+    variable* m_Var;         ///< BOOL_VAR ... STRING_VAR: one reference for the receiver
     // Values that only the parser puts on its stack; each expression owns
     // one reference, an invocation does not own its statement.
     expr_value<bool> m_BoolE;

@@ -48,10 +48,7 @@ inline void Lock(std::atomic<int32_t>* word)
     }
 }
 
-inline void Unlock(std::atomic<int32_t>* word)
-{
-    word->store(0, std::memory_order_release);
-}
+inline void Unlock(std::atomic<int32_t>* word) { word->store(0, std::memory_order_release); }
 
 } // namespace SpinLock
 
@@ -213,8 +210,8 @@ public:
 
 private:
     void ApplyDisplayType(int32_t& type, int32_t defaultType, const char* group, SVariableGraph& graph, int32_t wanted);
-    void ShowRecord(SProfileSample& sample, int32_t type, const char* group, CVariable& display,
-                    SVariableGraph& graph, const float* thresholds, bool open, bool frozen);
+    void ShowRecord(SProfileSample& sample, int32_t type, const char* group, CVariable& display, SVariableGraph& graph,
+                    const float* thresholds, bool open, bool frozen);
     void SampleGraph(SProfileSample& sample, int32_t type, SVariableGraph& graph, bool frozen);
 
     float m_TicksPerMs;

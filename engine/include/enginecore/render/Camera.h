@@ -14,7 +14,15 @@ class ifile;
 
 class ENGINE_API CCamera {
 public:
-    enum EPlane { NEAR = 0, LEFT, RIGHT, BOTTOM, TOP, FAR, PLANE_COUNT };
+    enum EPlane {
+        NEAR = 0,
+        LEFT,
+        RIGHT,
+        BOTTOM,
+        TOP,
+        FAR,
+        PLANE_COUNT
+    };
 
     CCamera();
     virtual ~CCamera();
@@ -62,10 +70,13 @@ public:
     uint8_t m_Orthographic = 0;
 
 private:
-    enum class EMatrixLayout { COLUMNS34, ROWS44, ROWS43 };
+    enum class EMatrixLayout {
+        COLUMNS34,
+        ROWS44,
+        ROWS43
+    };
     bool LoadRecord(fs::ifile& file, EMatrixLayout layout, const char* func);
     void UpdateDerived();
 };
 
-class ENGINE_API CRendererCamera : public CCamera {
-};
+class ENGINE_API CRendererCamera : public CCamera {};

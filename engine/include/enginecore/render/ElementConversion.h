@@ -28,18 +28,19 @@ struct SElementRun {
 ENGINE_API void RunElementConversion(SElementRun& run);
 
 /// Returns bytes written; 0 with nothing written when a code is unknown.
-ENGINE_API uint32_t ConvertElements(void* dst, int32_t dstCode, const void* src, int32_t srcCode, uint32_t count, const float* scale1,
-                                    const float* offset1, const float* scale2, const float* offset2);
+ENGINE_API uint32_t ConvertElements(void* dst, int32_t dstCode, const void* src, int32_t srcCode, uint32_t count,
+                                    const float* scale1, const float* offset1, const float* scale2,
+                                    const float* offset2);
 
 /// A stride of 0 means the element size. Returns count * destination stride (0 on an unknown code).
-ENGINE_API uint32_t ConvertElementsStrided(void* dst, int32_t dstCode, uint32_t dstStride, const void* src, int32_t srcCode,
-                                           uint32_t srcStride, uint32_t count, const float* scale1, const float* offset1,
-                                           const float* scale2, const float* offset2);
+ENGINE_API uint32_t ConvertElementsStrided(void* dst, int32_t dstCode, uint32_t dstStride, const void* src,
+                                           int32_t srcCode, uint32_t srcStride, uint32_t count, const float* scale1,
+                                           const float* offset1, const float* scale2, const float* offset2);
 
 /// Appends the converted elements to `out` and returns the bytes appended.
-ENGINE_API uint32_t AppendConvertedElements(ksl::vector<uint8_t>& out, int32_t dstCode, const void* src, int32_t srcCode, uint32_t count,
-                                            const float* scale1, const float* offset1, const float* scale2, const float* offset2,
-                                            bool round);
+ENGINE_API uint32_t AppendConvertedElements(ksl::vector<uint8_t>& out, int32_t dstCode, const void* src,
+                                            int32_t srcCode, uint32_t count, const float* scale1, const float* offset1,
+                                            const float* scale2, const float* offset2, bool round);
 
 /// Byte size of standard vertex declaration 1, 2 or 3 (0 for another number).
 ENGINE_API uint32_t GetDeclarationSize(uint32_t declaration);

@@ -26,8 +26,7 @@ struct SRendererInitParams {
 };
 
 namespace ERendererStatus {
-enum TYPE : int32_t
-{
+enum TYPE : int32_t {
     READY = 1,
     DEVICE_UNAVAILABLE = 0, ///< the machine cannot create the graphics device
     BACK_END_FAILED = -2,
@@ -59,7 +58,4 @@ ENGINE_API void rbridge_SetLibraryPath(const char* path);
 ENGINE_API const char* rbridge_GetLibraryPath();
 
 /// Back-end operations, called through the table of g_RendererAPI.
-inline const SRendererAPIOps* RApi()
-{
-    return g_RendererAPI->m_Ops;
-}
+inline const SRendererAPIOps* RApi() { return g_RendererAPI->m_Ops; }

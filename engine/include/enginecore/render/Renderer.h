@@ -22,8 +22,7 @@ class CJobManager;
 class ENGINE_API CRenderer : public IHLRenderer {
 public:
     /// Bits of the renderer's flag word.
-    enum FLAGS : uint32_t
-    {
+    enum FLAGS : uint32_t {
         FLAG_LOWEST_REFRESH = 1u << 0,
         FLAG_SUSPENDED = 1u << 1,
         FLAG_NEEDS_RESET = 1u << 3,

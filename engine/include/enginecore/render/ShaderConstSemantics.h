@@ -14,11 +14,11 @@ struct SShaderConstSemantic {
 
     Writer m_Writer;
     const char* m_Name;
-    const char* m_Alias;             ///< name offered to expressions, or null
-    uint32_t m_Id;                   ///< the row's position
-    uint32_t m_Registers;            ///< 4-float registers of one value
-    uint32_t m_ElementRegisters;     ///< 0 for a single value
-    uint32_t m_MaxElements;          ///< 0 for a single value
+    const char* m_Alias;         ///< name offered to expressions, or null
+    uint32_t m_Id;               ///< the row's position
+    uint32_t m_Registers;        ///< 4-float registers of one value
+    uint32_t m_ElementRegisters; ///< 0 for a single value
+    uint32_t m_MaxElements;      ///< 0 for a single value
     uint32_t m_MaxRegisters;
     uint32_t m_DirtyMask;
 };

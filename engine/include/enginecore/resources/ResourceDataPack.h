@@ -54,7 +54,7 @@ public:
         RDPResourceTypeHeader m_Header;
         uint8_t* m_Block = nullptr; ///< per-type storage: the data block
         uint32_t m_BlockSize = 0;
-        uint32_t m_PatchBase = 0;   ///< where the patch's data starts in the block
+        uint32_t m_PatchBase = 0; ///< where the patch's data starts in the block
         uint8_t m_State = 0;
         RDPResourceTypeHeader m_PatchHeader;
     };

@@ -59,7 +59,8 @@ struct SRDPBuilderPart {
 };
 
 struct SRDPBuilderResource {
-    uint32_t m_Word = 0; ///< as the reader's logical word: bits 0-15 first part, 18-20 parts - 1, 21 compiler, 22 hidden, 23 texture, 24-31 type
+    uint32_t m_Word =
+        0; ///< as the reader's logical word: bits 0-15 first part, 18-20 parts - 1, 21 compiler, 22 hidden, 23 texture, 24-31 type
     uint16_t m_NameIndex = 0;
     std::vector<SRDPBuilderPart> m_Parts;
     ksl::string_base<char> m_Name;
@@ -77,7 +78,8 @@ public:
     virtual void Clear();
     virtual void SetProgressCallback(RDPProgressCallback callback, void* user);
     /// Sets path, callback, flags (FRDPBuilder) and alignment (0: 2048); keeps the content.
-    virtual int32_t Create(const char* path, RDPProgressCallback callback, void* user, uint32_t flags, uint32_t alignment);
+    virtual int32_t Create(const char* path, RDPProgressCallback callback, void* user, uint32_t flags,
+                           uint32_t alignment);
     /// Reads an existing pack through `file` (opened here, left open).
     virtual int32_t Open(const char* path, fs::ifile* file);
     /// Lays out and writes the pack; deletes the output on any failure.

@@ -41,7 +41,11 @@ enum TYPE : uint32_t {
 
 /// Compression methods of the main header (flags bits 0-1).
 namespace ERDPCompression {
-enum TYPE : uint32_t { NONE = 0, ZLIB = 1, LZMA = 2 };
+enum TYPE : uint32_t {
+    NONE = 0,
+    ZLIB = 1,
+    LZMA = 2
+};
 } // namespace ERDPCompression
 
 /// The header version this system writes and accepts.
@@ -50,16 +54,16 @@ ENGINE_API uint32_t GetRDPMainHeaderVersion();
 #pragma pack(push, 1)
 
 struct RDPMainHeader {
-    char m_Magic[3];          ///< "RP6"
-    char m_Platform;          ///< 'L' little-endian (PC), 'B' big-endian
-    uint32_t m_Version;       ///< 1
-    uint32_t m_Flags;         ///< bits 0-1 compression, bits 28-31 format variant
-    uint32_t m_PartCount;     ///< P
-    uint32_t m_TypeCount;     ///< T
+    char m_Magic[3];            ///< "RP6"
+    char m_Platform;            ///< 'L' little-endian (PC), 'B' big-endian
+    uint32_t m_Version;         ///< 1
+    uint32_t m_Flags;           ///< bits 0-1 compression, bits 28-31 format variant
+    uint32_t m_PartCount;       ///< P
+    uint32_t m_TypeCount;       ///< T
     uint32_t m_NameOffsetCount; ///< N
-    uint32_t m_NameBlockSize; ///< B
-    uint32_t m_LogicalCount;  ///< L
-    uint32_t m_Alignment;     ///< A; readers use the low 24 bits
+    uint32_t m_NameBlockSize;   ///< B
+    uint32_t m_LogicalCount;    ///< L
+    uint32_t m_Alignment;       ///< A; readers use the low 24 bits
 
     /// The method the flags name; bit 1 (LZMA) outranks bit 0 (zlib).
     uint32_t Compression() const { return (m_Flags & 2) ? 2u : (m_Flags & 1) ? 1u : 0u; }
@@ -96,12 +100,12 @@ struct RDPResourceEntryHeader {
     static constexpr uint8_t PART_FROM_PATCH = 0x20;
     static constexpr uint8_t NO_TYPE = 255;
 
-    uint8_t m_TypeIndex;     ///< index in the pack's type table, 255 for none
+    uint8_t m_TypeIndex; ///< index in the pack's type table, 255 for none
     uint8_t m_PartFlags;
     uint16_t m_LogicalIndex; ///< owning logical resource
     uint32_t m_Offset;
     uint32_t m_Size;
-    uint32_t m_Extra;        ///< mode 3: stream length; shared: index of the part shared
+    uint32_t m_Extra; ///< mode 3: stream length; shared: index of the part shared
 
     /// The decoded streaming priority: 0..4, or -1..-3 for codes 5..7.
     int32_t Priority() const
@@ -125,7 +129,8 @@ struct RDPLogicalResource {
     static constexpr uint32_t HIDDEN = 0x400000;
     static constexpr uint32_t TEXTURE = 0x800000;
 
-    uint32_t m_Word;      ///< bits 0-15 first part, 17 from patch, 18-20 parts - 1, 21 compiler, 22 hidden, 23 texture, 24-31 type id
+    uint32_t
+        m_Word; ///< bits 0-15 first part, 17 from patch, 18-20 parts - 1, 21 compiler, 22 hidden, 23 texture, 24-31 type id
     uint16_t m_NameIndex;
 
     uint32_t FirstPart() const { return m_Word & 0xFFFF; }

@@ -54,7 +54,14 @@ enum FLAGS : uint32_t {
 
 /// Texture quality of the video settings; the initial value is 5.
 namespace ETextureQuality {
-enum TYPE : int32_t { Q0 = 0, Q1 = 1, Q2 = 2, Q3 = 3, Q4 = 4, Q5 = 5 };
+enum TYPE : int32_t {
+    Q0 = 0,
+    Q1 = 1,
+    Q2 = 2,
+    Q3 = 3,
+    Q4 = 4,
+    Q5 = 5
+};
 }
 
 /// The renderer as the runtime sees it. Without one the runtime behaves as
@@ -101,7 +108,13 @@ struct SPackData {
 
 /// A read shared by a caller and the stream thread; reference counted.
 struct StreamOp {
-    enum STATE : int32_t { IDLE = 0, QUEUED = 1, READING = 2, DONE = 3, CANCEL = 4 };
+    enum STATE : int32_t {
+        IDLE = 0,
+        QUEUED = 1,
+        READING = 2,
+        DONE = 3,
+        CANCEL = 4
+    };
     std::atomic<int32_t> m_State{IDLE};
     std::atomic<int32_t> m_References{1};
 
@@ -117,7 +130,12 @@ struct StreamOp {
 };
 
 namespace StreamStatus {
-enum ENUM : int32_t { DESCRIPTOR = 0, STARTED = 1, SUCCEEDED = 2, FAILED = 3 };
+enum ENUM : int32_t {
+    DESCRIPTOR = 0,
+    STARTED = 1,
+    SUCCEEDED = 2,
+    FAILED = 3
+};
 }
 
 /// Status 0 hands a SStreamDescriptor*; the other statuses the user data.
@@ -130,7 +148,14 @@ struct SStreamDescriptor {
 };
 
 namespace EOnDemandState {
-enum TYPE : int32_t { AddedToLoad = 0, AddedToUnload = 1, Scheduled = 2, Loaded = 3, Registered = 4, Removed = 5 };
+enum TYPE : int32_t {
+    AddedToLoad = 0,
+    AddedToUnload = 1,
+    Scheduled = 2,
+    Loaded = 3,
+    Registered = 4,
+    Removed = 5
+};
 }
 
 /// A scheduled on-demand resource as callers hold it: an index with a
@@ -138,7 +163,10 @@ enum TYPE : int32_t { AddedToLoad = 0, AddedToUnload = 1, Scheduled = 2, Loaded 
 typedef uint64_t OnDemandHandle;
 
 namespace WaitFlags {
-enum FLAGS : uint32_t { NONE = 0, EVENT = 1 };
+enum FLAGS : uint32_t {
+    NONE = 0,
+    EVENT = 1
+};
 }
 
 class ENGINE_API CResourceLoadingRuntime : public IResourcePackRuntime {

@@ -254,9 +254,9 @@ public:
     static void SetEditorModeQuery(TEditorModeQuery query);
 
 private:
-    void Construct(int32_t classId, TFieldRegistration fieldRegistration, const CRTTI* base,
-                   const CRTTI* engineClass, IScriptManager* factory, bool isInterface, bool isAbstract,
-                   int32_t objectSize, EMem::TYPE memCategory);
+    void Construct(int32_t classId, TFieldRegistration fieldRegistration, const CRTTI* base, const CRTTI* engineClass,
+                   IScriptManager* factory, bool isInterface, bool isAbstract, int32_t objectSize,
+                   EMem::TYPE memCategory);
     void ResolveNames(ksl::list<ksl::string>& names, const CRTTI* start, const char* startName,
                       ksl::vector<const CRTTIField*>& target, const char* verb);
     bool UseFieldIndex() const;

@@ -105,7 +105,8 @@ int32_t CompressionCount(const T& min, const T& max, int32_t count)
         using U = std::make_unsigned_t<T>;
         const U span = static_cast<U>(static_cast<U>(max) - static_cast<U>(min));
         return static_cast<int32_t>(static_cast<uint32_t>(span) + 1u);
-    } else {
+    }
+    else {
         return count;
     }
 }

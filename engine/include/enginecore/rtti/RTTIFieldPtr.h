@@ -156,13 +156,15 @@ public:
 private:
     static const CRTTIObject* Target(const CRTTIObject* o)
     {
-        return o == nullptr ? nullptr
-                            : (Kind == ERTTIStorage::ENGINE_NATIVE ? o->GetEngineRTTIObject() : o->GetScriptRTTIObject());
+        return o == nullptr
+                   ? nullptr
+                   : (Kind == ERTTIStorage::ENGINE_NATIVE ? o->GetEngineRTTIObject() : o->GetScriptRTTIObject());
     }
     static CRTTIObject* Target(CRTTIObject* o)
     {
-        return o == nullptr ? nullptr
-                            : (Kind == ERTTIStorage::ENGINE_NATIVE ? o->GetEngineRTTIObject() : o->GetScriptRTTIObject());
+        return o == nullptr
+                   ? nullptr
+                   : (Kind == ERTTIStorage::ENGINE_NATIVE ? o->GetEngineRTTIObject() : o->GetScriptRTTIObject());
     }
 
     uint32_t m_Offset;

@@ -60,9 +60,11 @@ public:
             uint8_t b = 0;
             std::memcpy(&b, at, 1);
             value = b != 0;
-        } else if constexpr (std::is_trivially_copyable_v<T>) {
+        }
+        else if constexpr (std::is_trivially_copyable_v<T>) {
             std::memcpy(&value, at, sizeof(T));
-        } else {
+        }
+        else {
             value = *static_cast<const T*>(at);
         }
     }

@@ -99,6 +99,6 @@ public:
 
 /// A native-script string enumeration with an empty allowed list; the
 /// caller owns the result (it goes to CRTTI::AddField).
-ENGINE_API CRTTIFieldStringEnum* CreateRTTIFieldStringEnumScript(
-    uint32_t offset, void (*getter)(const CRTTIObject*, ksl::string&),
-    bool (*setter)(CRTTIObject*, const ksl::string&));
+ENGINE_API CRTTIFieldStringEnum* CreateRTTIFieldStringEnumScript(uint32_t offset,
+                                                                 void (*getter)(const CRTTIObject*, ksl::string&),
+                                                                 bool (*setter)(CRTTIObject*, const ksl::string&));

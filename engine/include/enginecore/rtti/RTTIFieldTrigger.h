@@ -18,8 +18,7 @@ public:
     int GetBufferDataSize(const CRTTIObject* object) const override;
 };
 
-class ENGINE_API CRTTIFieldTriggerNative : public CRTTIFieldTrigger {
-};
+class ENGINE_API CRTTIFieldTriggerNative : public CRTTIFieldTrigger {};
 
 class ENGINE_API CRTTIFieldVectorContainer : public CRTTIField {
 public:

@@ -43,7 +43,8 @@ void ClampScalar(T& v, const T& min, const T& max)
             v = min;
         else if (v > max)
             v = max;
-    } else {
+    }
+    else {
         if (v < min)
             v = min;
         else if (v > max)
@@ -96,7 +97,8 @@ void StoreBytes(void* out, const T& value)
     if constexpr (std::is_same_v<T, bool>) {
         const uint8_t b = value ? 1 : 0;
         std::memcpy(out, &b, 1);
-    } else {
+    }
+    else {
         std::memcpy(out, &value, sizeof(T));
     }
 }
@@ -107,7 +109,8 @@ void LoadBytes(T& value, const void* in)
         uint8_t b = 0;
         std::memcpy(&b, in, 1);
         value = b != 0;
-    } else {
+    }
+    else {
         std::memcpy(&value, in, sizeof(T));
     }
 }
@@ -146,8 +149,7 @@ public:
             ConvertFromString(value, m_Step);
             this->m_EditFlags |= FRTTIEditFlags::HAS_STEP;
             return true;
-        default:
-            return CRTTIField::ParseInitToken(key, value);
+        default: return CRTTIField::ParseInitToken(key, value);
         }
     }
 

@@ -23,7 +23,7 @@ struct op3_impl;
 namespace detail {
 /// The two short-circuit nodes on bool.
 template <class OP, class R, class A, class B>
-inline constexpr bool is_logical = std::is_same_v<R, bool> && std::is_same_v<A, bool> && std::is_same_v<B, bool> &&
+inline constexpr bool is_logical = std::is_same_v<R, bool>&& std::is_same_v<A, bool>&& std::is_same_v<B, bool> &&
                                    (std::is_same_v<OP, OP_and> || std::is_same_v<OP, OP_or>);
 } // namespace detail
 
@@ -133,7 +133,8 @@ node_exp* node_op2<OP, R, A, B>::bind(const call_frame* frame, void* user)
             return bound;
         bound->release();
         return nullptr;
-    } else {
+    }
+    else {
         return detail::bind_rule(this, frame, user, rebuild, m_Arg1, m_Arg2);
     }
 }
@@ -149,7 +150,8 @@ void node_op2<OP, R, A, B>::evaluate(void* target, void* out, const call_frame* 
             return;
         }
         m_Arg2->evaluate(target, out, frame, user);
-    } else {
+    }
+    else {
         A a{};
         B b{};
         m_Arg1->evaluate(target, &a, frame, user);
@@ -204,8 +206,8 @@ node_exp* node_op3<OP, R, A, B, C>::bind(const call_frame* frame, void* user)
 {
     return detail::bind_rule(
         this, frame, user,
-        [](node_expr<A>* a, node_expr<B>* b, node_expr<C>* c) -> node_exp* { return new node_op3(a, b, c); },
-        m_Arg1, m_Arg2, m_Arg3);
+        [](node_expr<A>* a, node_expr<B>* b, node_expr<C>* c) -> node_exp* { return new node_op3(a, b, c); }, m_Arg1,
+        m_Arg2, m_Arg3);
 }
 
 template <class OP, class R, class A, class B, class C>
@@ -320,19 +322,19 @@ bool node_select<T>::fixup_check(detail::fixup_context& ctx)
 } // namespace parser
 
 // Explicit instantiation of a family, with its type codes and sizes checked.
-#define EXPR_INSTANTIATE_OP1(OP, R, A, CODE)                                                           \
-    template class parser::node_op1<parser::OP, R, A>;                                                 \
-    static_assert(parser::node_op1<parser::OP, R, A>::type_code == CODE, "type code of " #OP);         \
+#define EXPR_INSTANTIATE_OP1(OP, R, A, CODE)                                                                           \
+    template class parser::node_op1<parser::OP, R, A>;                                                                 \
+    static_assert(parser::node_op1<parser::OP, R, A>::type_code == CODE, "type code of " #OP);                         \
     static_assert(sizeof(parser::node_op1<parser::OP, R, A>) <= parser::node::MAX_NODE_SIZE, "node size");
-#define EXPR_INSTANTIATE_OP2(OP, R, A, B, CODE)                                                        \
-    template class parser::node_op2<parser::OP, R, A, B>;                                              \
-    static_assert(parser::node_op2<parser::OP, R, A, B>::type_code == CODE, "type code of " #OP);      \
+#define EXPR_INSTANTIATE_OP2(OP, R, A, B, CODE)                                                                        \
+    template class parser::node_op2<parser::OP, R, A, B>;                                                              \
+    static_assert(parser::node_op2<parser::OP, R, A, B>::type_code == CODE, "type code of " #OP);                      \
     static_assert(sizeof(parser::node_op2<parser::OP, R, A, B>) <= parser::node::MAX_NODE_SIZE, "node size");
-#define EXPR_INSTANTIATE_OP3(OP, R, A, B, C, CODE)                                                     \
-    template class parser::node_op3<parser::OP, R, A, B, C>;                                           \
-    static_assert(parser::node_op3<parser::OP, R, A, B, C>::type_code == CODE, "type code of " #OP);   \
+#define EXPR_INSTANTIATE_OP3(OP, R, A, B, C, CODE)                                                                     \
+    template class parser::node_op3<parser::OP, R, A, B, C>;                                                           \
+    static_assert(parser::node_op3<parser::OP, R, A, B, C>::type_code == CODE, "type code of " #OP);                   \
     static_assert(sizeof(parser::node_op3<parser::OP, R, A, B, C>) <= parser::node::MAX_NODE_SIZE, "node size");
-#define EXPR_INSTANTIATE_SEL(T, CODE)                                                                  \
-    template class parser::node_select<T>;                                                             \
-    static_assert(parser::node_select<T>::type_code == CODE, "type code of select");                   \
+#define EXPR_INSTANTIATE_SEL(T, CODE)                                                                                  \
+    template class parser::node_select<T>;                                                                             \
+    static_assert(parser::node_select<T>::type_code == CODE, "type code of select");                                   \
     static_assert(sizeof(parser::node_select<T>) <= parser::node::MAX_NODE_SIZE, "node size");

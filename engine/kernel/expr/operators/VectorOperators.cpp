@@ -170,13 +170,17 @@ struct replace_op {
     }
 };
 template <>
-struct op2_impl<OP_replaceX, vec4, vec4, float> : replace_op<0> {};
+struct op2_impl<OP_replaceX, vec4, vec4, float> : replace_op<0> {
+};
 template <>
-struct op2_impl<OP_replaceY, vec4, vec4, float> : replace_op<1> {};
+struct op2_impl<OP_replaceY, vec4, vec4, float> : replace_op<1> {
+};
 template <>
-struct op2_impl<OP_replaceZ, vec4, vec4, float> : replace_op<2> {};
+struct op2_impl<OP_replaceZ, vec4, vec4, float> : replace_op<2> {
+};
 template <>
-struct op2_impl<OP_replaceW, vec4, vec4, float> : replace_op<3> {};
+struct op2_impl<OP_replaceW, vec4, vec4, float> : replace_op<3> {
+};
 
 template <class OP, class V>
 struct op1_impl<OP, V, V> {

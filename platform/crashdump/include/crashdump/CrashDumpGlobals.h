@@ -4,13 +4,13 @@
 // and the game library read them. Code that finds g_CQJobManager null runs
 // its work on the calling thread; a null g_StartupValidator records nothing.
 #if defined(_WIN32)
-#  if defined(CRASHDUMP_BUILD)
-#    define CRASHDUMP_API __declspec(dllexport)
-#  else
-#    define CRASHDUMP_API __declspec(dllimport)
-#  endif
+#if defined(CRASHDUMP_BUILD)
+#define CRASHDUMP_API __declspec(dllexport)
 #else
-#  define CRASHDUMP_API __attribute__((visibility("default")))
+#define CRASHDUMP_API __declspec(dllimport)
+#endif
+#else
+#define CRASHDUMP_API __attribute__((visibility("default")))
 #endif
 
 class CJobManager;

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr uint32_t ENTER = 28, BACKSPACE = 14, UP = 200, DOWN = 208, F1 = 59, F2 = 60, CTRL = 29, V = 47,
-                   LEFT = 203, CONSOLE_KEY = 41;
+constexpr uint32_t ENTER = 28, BACKSPACE = 14, UP = 200, DOWN = 208, F1 = 59, F2 = 60, CTRL = 29, V = 47, LEFT = 203,
+                   CONSOLE_KEY = 41;
 
 class CNamedPanel : public CEngineConsolePanel {
 public:
@@ -233,8 +233,8 @@ protected:
 
 TEST_F(ConsoleFilesTest, HistoryFileSkipsItsFirstStringOverlongEntriesAndTruncation)
 {
-    Write("out/h.txt", Entry("header") + Entry("first") + Entry("") + Entry(std::string(1500, 'x')) +
-                           Entry("second") + std::string("\x40\x00ab", 4));
+    Write("out/h.txt", Entry("header") + Entry("first") + Entry("") + Entry(std::string(1500, 'x')) + Entry("second") +
+                           std::string("\x40\x00ab", 4));
     m_Console->ReadHistory("out/h.txt");
     ASSERT_EQ(m_Console->GetHistory().size(), 2u);
     EXPECT_STREQ(m_Console->GetHistory()[0], "first");

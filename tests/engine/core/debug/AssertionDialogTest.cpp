@@ -56,8 +56,7 @@ TEST(AssertionDialog, LayoutNumbers)
     EXPECT_EQ(small.m_Buttons[4].m_Y, 264);
 
     // A tall, wide call stack: values cut at 775 - L, rows end at 546.
-    SAssertionLayout tall =
-        CAssertionDialog::ComputeLayout({{60, 13, 900, 13}, {60, 13, 270, 520}, {60, 13, 10, 13}});
+    SAssertionLayout tall = CAssertionDialog::ComputeLayout({{60, 13, 900, 13}, {60, 13, 270, 520}, {60, 13, 10, 13}});
     EXPECT_EQ(tall.m_ValueWidth, 715);
     EXPECT_EQ(tall.m_ClientWidth, 800);
     ASSERT_EQ(tall.m_Values.size(), 2u);

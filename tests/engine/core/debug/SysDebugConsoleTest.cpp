@@ -22,10 +22,7 @@ std::vector<std::string>& ScriptLines()
     return s_Lines;
 }
 
-void ScriptConsole(const char* line)
-{
-    ScriptLines().push_back(line);
-}
+void ScriptConsole(const char* line) { ScriptLines().push_back(line); }
 
 template <typename F>
 bool WaitFor(F condition)

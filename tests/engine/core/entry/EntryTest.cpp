@@ -64,8 +64,8 @@ TEST(EntryTest, VersionsAndPlatformTable)
         const char* m_Name;
         int32_t m_Platform;
     };
-    const SCase cases[] = {{"orbis", EPlatform::ORBIS}, {"Xbox", EPlatform::XBOX},  {nullptr, EPlatform::XBOX},
-                           {"WII", EPlatform::XBOX},    {"ps3", EPlatform::PS3},    {"DURANGO", EPlatform::DURANGO},
+    const SCase cases[] = {{"orbis", EPlatform::ORBIS}, {"Xbox", EPlatform::XBOX}, {nullptr, EPlatform::XBOX},
+                           {"WII", EPlatform::XBOX},    {"ps3", EPlatform::PS3},   {"DURANGO", EPlatform::DURANGO},
                            {"pc", EPlatform::PC}};
     for (const SCase& c : cases) {
         SetPlatform(c.m_Name);

@@ -22,9 +22,9 @@ protected:
     void SetUp() override
     {
         m_Class = std::make_unique<CScriptClassRTTI<CCountingObject>>("FactoryThing", nullptr,
-                                                                     CGSObject::GetStaticRTTI(), &m_Manager, 0x50001);
+                                                                      CGSObject::GetStaticRTTI(), &m_Manager, 0x50001);
         m_Other = std::make_unique<CScriptClassRTTI<CCountingObject>>("FactoryOther", nullptr,
-                                                                     CGSObject::GetStaticRTTI(), &m_Manager, 0x50002);
+                                                                      CGSObject::GetStaticRTTI(), &m_Manager, 0x50002);
     }
     void TearDown() override
     {
@@ -219,7 +219,8 @@ TEST_F(FactoryTest, LoaderThreadCreatesWhileTheMainThreadDestroys)
         if (head != nullptr) {
             m_Factory.DestroyObject(head);
             ++destroyed;
-        } else if (finished) {
+        }
+        else if (finished) {
             break;
         }
         m_Factory.DeletePendingObjects();
@@ -271,8 +272,8 @@ TEST(FactoryHooksTest, ReflectionReachesTheFactoryOnlyWhileItExists)
     {
         CFactoryBind factory(&manager);
         CScriptClassRTTI<CCountingObject> cls("HookThing", nullptr, CGSObject::GetStaticRTTI(), &manager, 0x50010);
-        CGSObject* o = factory.CFactory::CreateObject(&cls, nullptr, true, CFactory::NO_GROUP,
-                                                      CFactory::NO_REPLICATION_ID, true);
+        CGSObject* o =
+            factory.CFactory::CreateObject(&cls, nullptr, true, CFactory::NO_GROUP, CFactory::NO_REPLICATION_ID, true);
         ASSERT_NE(o, nullptr);
         o->SetLevel(gstest::FakeLevel(3), 11);
         const SRTTIFactoryHooks& hooks = CRTTIObject::GetFactoryHooks();

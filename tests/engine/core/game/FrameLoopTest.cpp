@@ -89,9 +89,13 @@ TEST(FrameLoop, FixedStepFromARate)
         float rate;
         uint32_t ms;
     } cases[] = {
-        {30.0f, 33}, {25.0f, 40}, {5000.0f, 1},
+        {30.0f, 33},
+        {25.0f, 40},
+        {5000.0f, 1},
         // Never a division by 0 or less: a variable step instead.
-        {0.0f, 0}, {-30.0f, 0}, {std::nanf(""), 0},
+        {0.0f, 0},
+        {-30.0f, 0},
+        {std::nanf(""), 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CFrameLoop::FixedStepForRate(c.rate), c.ms) << c.rate;

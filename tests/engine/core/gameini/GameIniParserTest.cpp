@@ -32,10 +32,7 @@ public:
 
 /// Sends the log's console side to standard error, where a death test
 /// looks for the message.
-void ToStandardError(Log::ELevel::TYPE, const char*, const char* text)
-{
-    std::fputs(text, stderr);
-}
+void ToStandardError(Log::ELevel::TYPE, const char*, const char* text) { std::fputs(text, stderr); }
 
 } // namespace
 
@@ -75,9 +72,7 @@ TEST(GameIni, Entries)
              EXPECT_STREQ(p.m_GameDLL.m_Value.c_str(), "gamelogic");
              EXPECT_STREQ(p.m_Map.m_Value.c_str(), "start");
          }},
-        {"empty main",
-         "",
-         nullptr,
+        {"empty main", "", nullptr,
          [](P p) {
              EXPECT_FALSE(p.m_LowViolence.m_Present);
              EXPECT_FALSE(p.m_GameName.m_Present);
@@ -93,8 +88,9 @@ TEST(GameIni, Entries)
          [](P p) { EXPECT_STREQ(p.m_GameName.m_Value.c_str(), "second"); }},
         // "_pc": the streaming budgets take it over the plain key, the memory
         // budgets only without the plain key.
-        {"budgets", "GPUMem(512); GPUMem_pc(1024); TextureStreamMem(512); TextureStreamMem_pc(1024);"
-                    "GeometryStreamMem_pc(64); VirtualMem_pc(4096);",
+        {"budgets",
+         "GPUMem(512); GPUMem_pc(1024); TextureStreamMem(512); TextureStreamMem_pc(1024);"
+         "GeometryStreamMem_pc(64); VirtualMem_pc(4096);",
          nullptr,
          [](P p) {
              EXPECT_EQ(p.m_GPUMem.m_Value, 512);
@@ -108,8 +104,7 @@ TEST(GameIni, Entries)
              EXPECT_FALSE(p.m_CrashCanShowMessageBox.m_Value);
          }},
         // Without an argument, or of the wrong kind: no value, no message.
-        {"missing or wrong arguments", "CrashCanShowMessageBox(); GameName(5); AppId('480'); TitleId(31);",
-         nullptr,
+        {"missing or wrong arguments", "CrashCanShowMessageBox(); GameName(5); AppId('480'); TitleId(31);", nullptr,
          [](P p) {
              EXPECT_FALSE(p.m_CrashCanShowMessageBox.m_Present);
              EXPECT_FALSE(p.m_GameName.m_Present);

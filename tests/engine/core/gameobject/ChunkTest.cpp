@@ -121,7 +121,8 @@ TEST_P(HostileChunkTest, DamagedLengthEndsTheRecordAtItsEnd)
 
 INSTANTIATE_TEST_SUITE_P(Streams, HostileChunkTest,
                          ::testing::Values(SHostile{"negative", 20, -5, 6}, SHostile{"pastRecord", 16, 5, 5},
-                                           SHostile{"pastFile", 100, 50, 3}, SHostile{"hugePositive", 30, 0x7FFFFFF0, 2},
+                                           SHostile{"pastFile", 100, 50, 3},
+                                           SHostile{"hugePositive", 30, 0x7FFFFFF0, 2},
                                            SHostile{"cutHeader", 10, 0, 0}),
                          [](const auto& info) { return std::string(info.param.m_Name); });
 

@@ -114,10 +114,13 @@ TEST(GameObjectTest, FallbackTable)
         const char* m_Game;
         const char* m_Editor;
     };
-    const SCase cases[] = {{1, "GameObject", "GameObject"},     {0x1000, "Level", nullptr},
+    const SCase cases[] = {{1, "GameObject", "GameObject"},
+                           {0x1000, "Level", nullptr},
                            {0x4000, "ControlObject", "EditorRenderableObject"},
-                           {0x4001, "ModelObject", "ModelObject"}, {0x4003, "MarkerObject", "MarkerObject"},
-                           {0x4005, nullptr, nullptr},           {0xD007, "Movie", "Movie"},
+                           {0x4001, "ModelObject", "ModelObject"},
+                           {0x4003, "MarkerObject", "MarkerObject"},
+                           {0x4005, nullptr, nullptr},
+                           {0xD007, "Movie", "Movie"},
                            {0, nullptr, nullptr}};
     for (const SCase& c : cases) {
         const char* game = CSerializableObject::FallbackClassName(c.m_Engine, false);
@@ -170,8 +173,8 @@ protected:
     {
         fs::vectorfile file;
         file.open_from_memory(EFSMode::READ, m_Data, false);
-        CGSObject* o = CSerializableObject::LoadObject(&file, static_cast<int32_t>(m_Data.size()), nullptr, nullptr,
-                                                       nullptr);
+        CGSObject* o =
+            CSerializableObject::LoadObject(&file, static_cast<int32_t>(m_Data.size()), nullptr, nullptr, nullptr);
         EXPECT_EQ(file.tell(), m_Data.size()) << "the reader ends at the record's end";
         if (o == nullptr)
             return nullptr;
@@ -255,8 +258,8 @@ TEST_F(ObjectRecordTest, SavedRecordLoadsBackAndKeepsForeignChunksInTheEditor)
     m_Data = saved;
     fs::vectorfile file;
     file.open_from_memory(EFSMode::READ, m_Data, false);
-    CGSObject* loaded = CSerializableObject::LoadObject(&file, static_cast<int32_t>(m_Data.size()), nullptr, nullptr,
-                                                        nullptr);
+    CGSObject* loaded =
+        CSerializableObject::LoadObject(&file, static_cast<int32_t>(m_Data.size()), nullptr, nullptr, nullptr);
     ASSERT_NE(loaded, nullptr);
     EXPECT_STREQ(loaded->GetRTTI()->GetClassNameA(), "Known");
     ASSERT_NE(loaded->GetEditorData(), nullptr);

@@ -62,8 +62,11 @@ TEST(EngineConstants, NobuildSwitchInAnyLetterCase)
         const char* m_CommandLine;
         bool m_Build;
     };
-    const SCase cases[] = {{"game -NOBUILD", false},    {"game /nobuild -x", false}, {"game", true},
-                           {"game -nobuilding", true}, {"game out/nobuild", true}};
+    const SCase cases[] = {{"game -NOBUILD", false},
+                           {"game /nobuild -x", false},
+                           {"game", true},
+                           {"game -nobuilding", true},
+                           {"game out/nobuild", true}};
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_CommandLine);
         CommandLine::Set(c.m_CommandLine);

@@ -12,10 +12,7 @@ namespace {
 
 uint32_t g_Now = 0;
 
-uint32_t TestClock()
-{
-    return g_Now;
-}
+uint32_t TestClock() { return g_Now; }
 
 
 } // namespace
@@ -119,10 +116,10 @@ TEST_F(ProfilerTest, DisplayTexts)
         int32_t type;
         const char* text;
     } cases[] = {
-        {EProfileDisplay::FSUM, "2.500 fsum!"},  {EProfileDisplay::FAVG, "15.000 favg!"},
-        {EProfileDisplay::AVG, "3.000 avg!"},    {EProfileDisplay::MIN, "0.000 min!"},
-        {EProfileDisplay::MAX, "7.000 max!"},    {EProfileDisplay::POS, "0.000 pos!"},
-        {EProfileDisplay::FI, "1000.0 fi!"},     {EProfileDisplay::PERCENT, "100.000 %!"},
+        {EProfileDisplay::FSUM, "2.500 fsum!"}, {EProfileDisplay::FAVG, "15.000 favg!"},
+        {EProfileDisplay::AVG, "3.000 avg!"},   {EProfileDisplay::MIN, "0.000 min!"},
+        {EProfileDisplay::MAX, "7.000 max!"},   {EProfileDisplay::POS, "0.000 pos!"},
+        {EProfileDisplay::FI, "1000.0 fi!"},    {EProfileDisplay::PERCENT, "100.000 %!"},
         {EProfileDisplay::GPOS, "0.000 gpos!"},
     };
     for (const auto& c : cases)

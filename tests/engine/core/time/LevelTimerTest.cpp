@@ -28,12 +28,12 @@ TEST(LevelTimer, SmoothingAveragesThePositiveSteps)
         bool paused;
         int64_t advanceUs;
     } steps[] = {
-        {10, false, 10000},        // ring 10 0 0 0
-        {30, false, 20000},        // ring 10 30 0 0
+        {10, false, 10000}, // ring 10 0 0 0
+        {30, false, 20000}, // ring 10 30 0 0
         // Paused: a zero step goes in but does not lower the average.
-        {0, true, 20000},          // ring 10 30 0 0
-        {20, false, 20000},        // ring 10 30 0 20
-        {60, false, 30000},        // ring 60 30 0 20 -> (60+30+20)/3 = 36.67 ms
+        {0, true, 20000},   // ring 10 30 0 0
+        {20, false, 20000}, // ring 10 30 0 20
+        {60, false, 30000}, // ring 60 30 0 20 -> (60+30+20)/3 = 36.67 ms
     };
     for (const auto& s : steps) {
         timer.SetPauseCount(s.paused ? 1 : 0);

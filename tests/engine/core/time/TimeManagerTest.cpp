@@ -23,12 +23,12 @@ TEST(TimeManager, Steps)
 {
     struct Case {
         const char* what;
-        int64_t elapsedMs;   ///< system clock between the steps
-        uint32_t fixedMs;    ///< fixed step; 0: variable
+        int64_t elapsedMs; ///< system clock between the steps
+        uint32_t fixedMs;  ///< fixed step; 0: variable
         bool frameCapture;
         float scale;
-        int64_t gameUs;      ///< game time added by the step
-        int64_t realUs;      ///< real time added by the step
+        int64_t gameUs; ///< game time added by the step
+        int64_t realUs; ///< real time added by the step
     } cases[] = {
         {"variable step", 20, 0, false, 1.0f, 20000, 20000},
         // A hitch is limited to 67 ms of game time; real time sees it all.

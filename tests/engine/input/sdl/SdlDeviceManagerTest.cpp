@@ -88,10 +88,27 @@ TEST(SdlDeviceManager, EveryMappingIsWellFormed)
 {
     const char* const platforms[] = {"Windows", "Mac OS X", "Linux"};
     const int32_t sizes[] = {18, 11, 42};
-    const char* const controls[] = {"a",          "b",          "x",           "y",          "back",   "guide",
-                                    "start",      "leftstick",  "rightstick",  "leftshoulder", "rightshoulder",
-                                    "dpup",       "dpdown",     "dpleft",      "dpright",    "leftx",  "lefty",
-                                    "rightx",     "righty",     "lefttrigger", "righttrigger"};
+    const char* const controls[] = {"a",
+                                    "b",
+                                    "x",
+                                    "y",
+                                    "back",
+                                    "guide",
+                                    "start",
+                                    "leftstick",
+                                    "rightstick",
+                                    "leftshoulder",
+                                    "rightshoulder",
+                                    "dpup",
+                                    "dpdown",
+                                    "dpleft",
+                                    "dpright",
+                                    "leftx",
+                                    "lefty",
+                                    "rightx",
+                                    "righty",
+                                    "lefttrigger",
+                                    "righttrigger"};
     for (int p = 0; p < 3; ++p) {
         int32_t count = 0;
         const char* const* rows = SdlDefaultMappings(platforms[p], count);
@@ -113,8 +130,7 @@ TEST(SdlDeviceManager, EveryMappingIsWellFormed)
                 size_t end = row.find(',', at);
                 std::string item = row.substr(at, end - at);
                 std::string control = item.substr(0, item.find(':'));
-                EXPECT_NE(std::find(std::begin(controls), std::end(controls), control), std::end(controls))
-                    << control;
+                EXPECT_NE(std::find(std::begin(controls), std::end(controls), control), std::end(controls)) << control;
                 at = end + 1;
             }
         }

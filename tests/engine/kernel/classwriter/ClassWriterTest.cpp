@@ -100,15 +100,12 @@ TEST(ClassWriter, SmallObjectBytes)
         Bytes data;
     };
     const Case cases[] = {
-        {EClassWriterPlatform::WIN32_, false,
-         {0, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F, 33, 0, 0, 0, 0, 0, 0, 0,
-          9, 0, 0, 0}},
-        {EClassWriterPlatform::XENON, true,
-         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0x3F, 0xF8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 33, 0, 0, 0, 0,
-          0, 0, 0, 9}},
-        {EClassWriterPlatform::LINUX64, false,
-         {0, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F, 33, 0, 0, 0, 0, 0, 0, 0,
-          9, 0, 0, 0}},
+        {EClassWriterPlatform::WIN32_, false, {0, 0, 0, 0, 0,    0,    0,  0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                               0, 0, 0, 0, 0xF8, 0x3F, 33, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0}},
+        {EClassWriterPlatform::XENON, true, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 7, 0, 0, 0, 0, 0x3F, 0xF8,
+                                             0, 0, 0, 0, 0, 0, 0, 0, 0, 33, 0, 0, 0, 0, 0, 0, 0,    9}},
+        {EClassWriterPlatform::LINUX64, false, {0, 0, 0, 0, 0,    0,    0,  0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                0, 0, 0, 0, 0xF8, 0x3F, 33, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(GetPlatformName(c.platform).c_str());
@@ -242,7 +239,7 @@ TEST(ClassWriter, VectorElementsFormOneArrayBlock)
     ASSERT_TRUE(sw.Image());
     ASSERT_EQ(U32(sw.header, 4, true), 2u);
     EXPECT_EQ(U32(sw.header, 12 + 12 + 4, true), 0xFFFFFFFFu); // plain data
-    EXPECT_EQ(U32(sw.header, 12 + 12 + 8, true), 2u);         // element count
+    EXPECT_EQ(U32(sw.header, 12 + 12 + 8, true), 2u);          // element count
     EXPECT_EQ(U32(sw.data, 0, true), 17u);                     // pointer to offset 16, plus 1
     EXPECT_EQ(U32(sw.data, 4, true), 2u);
     EXPECT_EQ(Bytes(sw.data.begin() + 16, sw.data.end()), Bytes({0, 1, 0xFF, 0xFE}));
@@ -372,7 +369,9 @@ TEST(ClassWriter, BlockStackIsBounded)
         open.push_back(sw.w->BeginObject(&objects[i], false, 1, 0));
         EXPECT_EQ(open.back().IsNew(), i < 256) << i;
         if (open.back().IsNew()) {
-            { ClassWriterClassGuard f = sw.w->BeginClass(1, 4, 0, 0, 4); }
+            {
+                ClassWriterClassGuard f = sw.w->BeginClass(1, 4, 0, 0, 4);
+            }
             sw.w->WriteInt32(int32_t(i));
         }
     }

@@ -126,13 +126,13 @@ TEST(Fixup, SavedTreeWithExternsEvaluatesAfterLoading)
     arg_eval saveLamp;
     auto* shared = new node_op1<OP_neg, float, float>(val(1.5f));
     shared->add_ref();
-    auto* product = new node_op2<OP_mul, float, float, float>(extern_var<float>("s", &saveSpeed, nullptr, "speed"),
-                                                              shared);
+    auto* product =
+        new node_op2<OP_mul, float, float, float>(extern_var<float>("s", &saveSpeed, nullptr, "speed"), shared);
     auto* b = new node_op2<OP_add, float, float, float>(product, shared);
     var<float>* local = new var<float>("l", val(3.0f));
     local->set_class_flags(EVarClass::LOCAL, 0);
-    auto* lamp = extern_var<float>("lamp", &saveLamp, new node_op2<OP_add, int, int, int>(val(2), val(3)),
-                                   "lamp_level");
+    auto* lamp =
+        extern_var<float>("lamp", &saveLamp, new node_op2<OP_add, int, int, int>(val(2), val(3)), "lamp_level");
     auto* y = new node_extract<float, vec3>(new node_vec3(local, lamp, val(0.0f)), 1);
     auto* root = new node_op2<OP_add, float, float, float>(b, y);
     EXPECT_EQ(eval<float>(root), -3.0f - 1.5f + 50.0f);
@@ -254,15 +254,30 @@ void RoundTrip(N* n, uint32_t code)
 template <class T>
 T sample();
 template <>
-bool sample<bool>() { return true; }
+bool sample<bool>()
+{
+    return true;
+}
 template <>
-int sample<int>() { return 3; }
+int sample<int>()
+{
+    return 3;
+}
 template <>
-float sample<float>() { return 0.75f; }
+float sample<float>()
+{
+    return 0.75f;
+}
 template <>
-vec3 sample<vec3>() { return vec3(1, 2, 3); }
+vec3 sample<vec3>()
+{
+    return vec3(1, 2, 3);
+}
 template <>
-vec4 sample<vec4>() { return vec4(4, 3, 2, 1); }
+vec4 sample<vec4>()
+{
+    return vec4(4, 3, 2, 1);
+}
 template <>
 mtx44 sample<mtx44>()
 {
@@ -272,7 +287,10 @@ mtx44 sample<mtx44>()
     return m;
 }
 template <>
-ksl::string sample<ksl::string>() { return ksl::string(); }
+ksl::string sample<ksl::string>()
+{
+    return ksl::string();
+}
 
 template <class T>
 void ValueAndVariable()
@@ -299,25 +317,24 @@ TEST(Fixup, EveryNodeClassRoundTrips)
     RoundTrip<node_vec3, vec3>(new node_vec3(val(1.0f), val(2.0f), val(3.0f)), 0x63000000);
     RoundTrip<node_vec3, vec3>(new node_vec3(val(4.0f)), 0x63000000);
     RoundTrip<node_vec4, vec4>(new node_vec4(val(1.0f), val(2.0f), val(3.0f), val(4.0f)), 0x74000000);
-    RoundTrip<node_vec4, vec4>(new node_vec4(static_cast<node_expr<vec3>*>(val(vec3(1, 2, 3))), val(4.0f)),
-                               0x74000000);
+    RoundTrip<node_vec4, vec4>(new node_vec4(static_cast<node_expr<vec3>*>(val(vec3(1, 2, 3))), val(4.0f)), 0x74000000);
     RoundTrip<node_extract<float, vec3>, float>(new node_extract<float, vec3>(val(vec3(1, 2, 3)), 2), 0x82000003);
     RoundTrip<node_extract<float, vec4>, float>(new node_extract<float, vec4>(val(vec4(1, 2, 3, 4)), 3), 0x82000004);
     RoundTrip<node_extract<vec3, vec4>, vec3>(new node_extract<vec3, vec4>(val(vec4(1, 2, 3, 4)), 4), 0x83000004);
 
     std::set<uint32_t> codes;
-#define TEST_OP1(OP, R, A, CODE)                                                  \
-    RoundTrip<node_op1<OP, R, A>, R>(new node_op1<OP, R, A>(val(sample<A>())), CODE); \
+#define TEST_OP1(OP, R, A, CODE)                                                                                       \
+    RoundTrip<node_op1<OP, R, A>, R>(new node_op1<OP, R, A>(val(sample<A>())), CODE);                                  \
     codes.insert(CODE);
-#define TEST_OP2(OP, R, A, B, CODE)                                                                       \
-    RoundTrip<node_op2<OP, R, A, B>, R>(new node_op2<OP, R, A, B>(val(sample<A>()), val(sample<B>())), CODE); \
+#define TEST_OP2(OP, R, A, B, CODE)                                                                                    \
+    RoundTrip<node_op2<OP, R, A, B>, R>(new node_op2<OP, R, A, B>(val(sample<A>()), val(sample<B>())), CODE);          \
     codes.insert(CODE);
-#define TEST_OP3(OP, R, A, B, C, CODE)                                                                  \
-    RoundTrip<node_op3<OP, R, A, B, C>, R>(                                                             \
-        new node_op3<OP, R, A, B, C>(val(sample<A>()), val(sample<B>()), val(sample<C>())), CODE);      \
+#define TEST_OP3(OP, R, A, B, C, CODE)                                                                                 \
+    RoundTrip<node_op3<OP, R, A, B, C>, R>(                                                                            \
+        new node_op3<OP, R, A, B, C>(val(sample<A>()), val(sample<B>()), val(sample<C>())), CODE);                     \
     codes.insert(CODE);
-#define TEST_SEL(T, CODE)                                                                              \
-    RoundTrip<node_select<T>, T>(new node_select<T>(val(false), val(T()), val(sample<T>())), CODE);   \
+#define TEST_SEL(T, CODE)                                                                                              \
+    RoundTrip<node_select<T>, T>(new node_select<T>(val(false), val(T()), val(sample<T>())), CODE);                    \
     codes.insert(CODE);
     EXPR_ALL_OPERATORS(TEST_OP1, TEST_OP2, TEST_OP3, TEST_SEL)
 #undef TEST_OP1

@@ -64,8 +64,8 @@ TEST(MatrixOperators, Builders)
     EXPECT_TRUE(same((op1<OP_scaling, mtx44, float>(2.0f)), rows({2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1})));
     EXPECT_TRUE(same((op3<OP_scaling, mtx44, float, float, float>(1, 2, 3)),
                      rows({1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1})));
-    EXPECT_TRUE(same((op1<OP_scaling, mtx44, vec3>(vec3(4, 5, 6))),
-                     rows({4, 0, 0, 0, 0, 5, 0, 0, 0, 0, 6, 0, 0, 0, 0, 1})));
+    EXPECT_TRUE(
+        same((op1<OP_scaling, mtx44, vec3>(vec3(4, 5, 6))), rows({4, 0, 0, 0, 0, 5, 0, 0, 0, 0, 6, 0, 0, 0, 0, 1})));
     EXPECT_TRUE(same(translation(7, 8, 9), rows({1, 0, 0, 7, 0, 1, 0, 8, 0, 0, 1, 9, 0, 0, 0, 1})));
     EXPECT_TRUE(same((op1<OP_translation, mtx44, vec3>(vec3(7, 8, 9))), translation(7, 8, 9)));
 }

@@ -201,12 +201,13 @@ TEST(NodeModel, BindOfAndWithAFixedSide)
         var<bool>* ext = extern_var("flag", &flag);
         SParamFrame frame(static_cast<node_expr<bool>*>(ext));
         auto* n = new node_op2<OP_and, bool, bool, bool>(param("p", static_cast<node_expr<bool>*>(val(false))),
-                                                          val(c.second));
+                                                         val(c.second));
         node_exp* bound = n->bind(&frame.m_Frame, nullptr);
         if (c.returnsFirst) {
             EXPECT_EQ(bound, ext);
             bound->release();
-        } else {
+        }
+        else {
             EXPECT_EQ(bound, nullptr);
             EXPECT_FALSE(eval<bool>(n, &frame.m_Frame));
         }

@@ -130,8 +130,8 @@ TEST(OperatorNodes, ConstantTestFreezesConstantOperandsOnce)
 TEST(OperatorNodes, FlagsAreTheOrOfTheOperands)
 {
     counting_eval<float> a(1.0f, 0x1), b(2.0f, 0x4);
-    auto* n = new node_op3<OP_translation, mtx44, float, float, float>(
-        new var<float>("a", &a, nullptr, "a"), val(0.0f), new var<float>("b", &b, nullptr, "b"));
+    auto* n = new node_op3<OP_translation, mtx44, float, float, float>(new var<float>("a", &a, nullptr, "a"), val(0.0f),
+                                                                       new var<float>("b", &b, nullptr, "b"));
     EXPECT_EQ(n->m_Flags, 0x5u);
     n->release();
 }

@@ -55,10 +55,14 @@ TEST(ScalarOperators, IntOneOperand)
     const auto bnot = [](int a) { return op1<OP_not, int, int>(a); };
     const auto clamp = [](int a) { return op1<OP_clamp, int, int>(a); };
     const Case cases[] = {
-        {"neg", neg, 5, -5},          {"neg of INT_MIN", neg, INT_MIN, INT_MIN},
-        {"abs", abs, -3, 3},          {"abs of INT_MIN", abs, INT_MIN, INT_MIN},
-        {"not of 1", bnot, 1, -2},    {"not of 0", bnot, 0, -1},
-        {"clamp above", clamp, 300, 255}, {"clamp below", clamp, -5, 0},
+        {"neg", neg, 5, -5},
+        {"neg of INT_MIN", neg, INT_MIN, INT_MIN},
+        {"abs", abs, -3, 3},
+        {"abs of INT_MIN", abs, INT_MIN, INT_MIN},
+        {"not of 1", bnot, 1, -2},
+        {"not of 0", bnot, 0, -1},
+        {"clamp above", clamp, 300, 255},
+        {"clamp below", clamp, -5, 0},
         {"clamp inside", clamp, 128, 128},
     };
     for (const Case& c : cases) {
@@ -76,9 +80,15 @@ TEST(ScalarOperators, Conversions)
         float a;
         int expected;
     };
-    const Case toInt[] = {{2.9f, 2},         {-2.9f, -2},      {3e9f, INT_MIN},
-                          {NaN, INT_MIN},    {-Inf, INT_MIN},  {2147483520.0f, 2147483520},
-                          {-2147483648.0f, INT_MIN}, {2147483648.0f, INT_MIN}, {-0.5f, 0}};
+    const Case toInt[] = {{2.9f, 2},
+                          {-2.9f, -2},
+                          {3e9f, INT_MIN},
+                          {NaN, INT_MIN},
+                          {-Inf, INT_MIN},
+                          {2147483520.0f, 2147483520},
+                          {-2147483648.0f, INT_MIN},
+                          {2147483648.0f, INT_MIN},
+                          {-0.5f, 0}};
     for (const Case& c : toInt) {
         SCOPED_TRACE(c.a);
         EXPECT_EQ((op1<OP_int, int, float>(c.a)), c.expected);
@@ -191,9 +201,9 @@ TEST(ScalarOperators, Comparisons)
         bool eq, ne, lt, gt, le, ge;
     };
     const Row rows[] = {
-        {1, 2, false, true, true, false, true, false},   {2, 2, true, false, false, false, true, true},
-        {3, 2, false, true, false, true, false, true},   {NaN, 1, true, false, true, false, true, false},
-        {1, NaN, true, false, true, false, true, false}, {NaN, NaN, true, false, true, false, true, false},
+        {1, 2, false, true, true, false, true, false},     {2, 2, true, false, false, false, true, true},
+        {3, 2, false, true, false, true, false, true},     {NaN, 1, true, false, true, false, true, false},
+        {1, NaN, true, false, true, false, true, false},   {NaN, NaN, true, false, true, false, true, false},
         {-0.0f, 0, true, false, false, false, true, true}, {Inf, Inf, true, false, false, false, true, true},
     };
     for (const Row& r : rows) {

@@ -26,10 +26,7 @@ void SetVendor(SCpuidLeaves& leaves, const char* vendor)
     std::memcpy(&leaves.m_VendorEcx, vendor + 8, 4);
 }
 
-constexpr uint32_t Bit(int n)
-{
-    return 1u << n;
-}
+constexpr uint32_t Bit(int n) { return 1u << n; }
 
 TEST(Cpuid, DecodeHonoursTheOperatingSystemsAvxSupport)
 {
@@ -75,8 +72,8 @@ TEST(Cpuid, DecodeReadsFeaturesAndPerPackageCounts)
         uint8_t logicalPerPackage, coresPerPackage;
     } cases[] = {
         // Intel: logical processors from leaf 1, cores from leaf 4.
-        {"Intel", "GenuineIntel", 11, 16u << 16, Bit(9) | Bit(19) | Bit(20) | Bit(13) | Bit(23), Bit(28),
-         7u << 26, Bit(5) | Bit(6), 3, false, true, true, 16, 8},
+        {"Intel", "GenuineIntel", 11, 16u << 16, Bit(9) | Bit(19) | Bit(20) | Bit(13) | Bit(23), Bit(28), 7u << 26,
+         Bit(5) | Bit(6), 3, false, true, true, 16, 8},
         // Intel without leaf 4: cores from 0x80000008.
         {"old Intel", "GenuineIntel", 2, 2u << 16, 0, 0, 7u << 26, 0, 1, false, false, false, 2, 2},
         // AMD: SSE4A counts; logical processors equal the cores.

@@ -26,17 +26,12 @@ TEST(JobManager, WorkerCountRule)
         uint32_t configured;
         uint32_t workers;
     } cases[] = {
-        {16, 0, 8}, // 12 by the three-quarter rule, then capped at 8
-        {8, 0, 6},
-        {5, 0, 4},
-        {4, 0, 3},
-        {3, 0, 3}, // 3 >> 2 is 0
-        {2, 0, 2},
-        {1, 0, 1},
-        {0, 0, 1},  // an unreadable mask still gives the main thread
-        {16, 1, 1}, // "/nothreads"
-        {8, 2, 2},  // a configured count below the rule wins
-        {2, 6, 2},  // one above it does not
+        {16, 0, 8},                                  // 12 by the three-quarter rule, then capped at 8
+        {8, 0, 6},  {5, 0, 4}, {4, 0, 3}, {3, 0, 3}, // 3 >> 2 is 0
+        {2, 0, 2},  {1, 0, 1}, {0, 0, 1},            // an unreadable mask still gives the main thread
+        {16, 1, 1},                                  // "/nothreads"
+        {8, 2, 2},                                   // a configured count below the rule wins
+        {2, 6, 2},                                   // one above it does not
         {64, 0, 8},
     };
     for (const Case& c : cases) {
@@ -70,8 +65,7 @@ TEST(JobManager, CreationFollowsTheRuleAndMakesTheCreatorWorkerZero)
     CJobManager jobs(0);
     const uint32_t expected = CJobManager::ComputeWorkerCount(jobstest::AllowedProcessors(), 0);
     EXPECT_EQ(jobs.GetActiveWorkerCount(), expected);
-    EXPECT_EQ(jobs.GetDedicatedThreadCount(),
-              CJobManager::ComputeWorkerCount(jobs.GetProcessorCount(), 0) - 1);
+    EXPECT_EQ(jobs.GetDedicatedThreadCount(), CJobManager::ComputeWorkerCount(jobs.GetProcessorCount(), 0) - 1);
     EXPECT_EQ(jobs.GetWorkerIndex(), 0);
 
     int otherIndex = 99;
@@ -211,8 +205,8 @@ TEST(JobManager, ManyTasksEachRunOnceAcrossTheWorkers)
     CWatchdog watchdog("many tasks");
     CJobManager jobs(0);
     SCountFixture fixture(4000);
-    ASSERT_TRUE(jobs.SubmitTaskRange(&CountRun, fixture.m_Items.data(), sizeof(SCountItem), 4000, 0, 11, 1,
-                                     EJobMode::QUEUED));
+    ASSERT_TRUE(
+        jobs.SubmitTaskRange(&CountRun, fixture.m_Items.data(), sizeof(SCountItem), 4000, 0, 11, 1, EJobMode::QUEUED));
     ASSERT_TRUE(jobs.SyncGroup(11, 5, 0));
     EXPECT_TRUE(fixture.EachRanOnce());
     EXPECT_EQ(jobs.GetPendingCount(11), 0u);
@@ -225,8 +219,8 @@ TEST(JobManager, ExclusionMaskOneNeverRunsOnWorkerZeroWhenWorkersExist)
     if (jobs.GetActiveWorkerCount() < 2)
         GTEST_SKIP() << "needs a dedicated worker";
     SCountFixture fixture(400);
-    ASSERT_TRUE(jobs.SubmitTaskRange(&CountRun, fixture.m_Items.data(), sizeof(SCountItem), 400, 1u, 12, 0,
-                                     EJobMode::QUEUED));
+    ASSERT_TRUE(
+        jobs.SubmitTaskRange(&CountRun, fixture.m_Items.data(), sizeof(SCountItem), 400, 1u, 12, 0, EJobMode::QUEUED));
     ASSERT_TRUE(jobs.SyncGroup(12, 5, 0));
     EXPECT_TRUE(fixture.EachRanOnce());
     EXPECT_EQ(fixture.m_Counters.m_OnWorker[0].load(), 0);
@@ -263,8 +257,8 @@ TEST(JobManager, TasksNoWorkerMayRunAreRunByTheWaitingThread)
         CWatchdog watchdog(c.name);
         CJobManager jobs(c.configured);
         SCountFixture fixture(50);
-        ASSERT_TRUE(jobs.SubmitTaskRange(&CountRun, fixture.m_Items.data(), sizeof(SCountItem), 50, c.mask, 20,
-                                         c.queue, EJobMode::QUEUED));
+        ASSERT_TRUE(jobs.SubmitTaskRange(&CountRun, fixture.m_Items.data(), sizeof(SCountItem), 50, c.mask, 20, c.queue,
+                                         EJobMode::QUEUED));
         ASSERT_TRUE(jobs.SyncGroup(20, c.lastQueue, 0));
         EXPECT_TRUE(fixture.EachRanOnce());
     }
@@ -293,8 +287,8 @@ TEST(JobManager, AnAffinityDropDisablesWorkersAndTheirTasksStillRun)
     jobs.UpdateAffinity();
     EXPECT_EQ(jobs.GetActiveWorkerCount(), before);
     SCountFixture fixture(200);
-    ASSERT_TRUE(jobs.SubmitTaskRange(&CountRun, fixture.m_Items.data(), sizeof(SCountItem), 200, 1u, 22, 0,
-                                     EJobMode::QUEUED));
+    ASSERT_TRUE(
+        jobs.SubmitTaskRange(&CountRun, fixture.m_Items.data(), sizeof(SCountItem), 200, 1u, 22, 0, EJobMode::QUEUED));
     ASSERT_TRUE(jobs.SyncGroup(22, 5, 0));
     EXPECT_TRUE(fixture.EachRanOnce());
     EXPECT_EQ(fixture.m_Counters.m_OnWorker[0].load(), 0) << "re-enabled workers take mask-1 tasks again";
@@ -412,8 +406,7 @@ void ChainStep(SJobTask* task)
     chain->m_Ran.fetch_add(1);
     if (chain->m_Left.fetch_sub(1) > 1) {
         void* next = chain;
-        task->m_Manager->SubmitTasks(&ChainStep, &next, 1, task->m_ExclusionMask, task->m_Group, 5,
-                                     EJobMode::QUEUED);
+        task->m_Manager->SubmitTasks(&ChainStep, &next, 1, task->m_ExclusionMask, task->m_Group, 5, EJobMode::QUEUED);
     }
 }
 
@@ -684,7 +677,7 @@ TEST(JobManager, DispatchRecordsRunsQueuesOrRefuses)
         uint32_t type;
         uint32_t allowed;
         uint32_t result;
-        uint16_t mode;  ///< run mode the function sees; 0 when it must not run
+        uint16_t mode; ///< run mode the function sees; 0 when it must not run
         uint32_t value;
     } cases[] = {
         {"run at once", atOnceIndex, 1, 0, 1, 0x1111},

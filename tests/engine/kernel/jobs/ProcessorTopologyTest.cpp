@@ -18,12 +18,9 @@ TEST(ProcessorTopology, CountMaskBits)
         uint64_t mask;
         uint32_t bits;
     } cases[] = {
-        {0, 0},
-        {~0ull, 64},
-        {1, 1},
-        {0x8000000000000001ull, 2}, // both ends
-        {0xFF, 8},
-        {0x5555555555555555ull, 32},
+        {0, 0},    {~0ull, 64},
+        {1, 1},    {0x8000000000000001ull, 2}, // both ends
+        {0xFF, 8}, {0x5555555555555555ull, 32},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mask);

@@ -14,10 +14,7 @@
 
 namespace {
 
-std::u16string Str(const ksl::wstring& text)
-{
-    return std::u16string(text.c_str(), text.length());
-}
+std::u16string Str(const ksl::wstring& text) { return std::u16string(text.c_str(), text.length()); }
 
 } // namespace
 
@@ -27,12 +24,8 @@ TEST(LocText, CharacterCodes)
         const char16_t* text;
         const char16_t* expected;
     } cases[] = {
-        {u"A&ascii(66)C", u"ABC"},
-        {u"&ascii(65)&ascii(66)", u"AB"},
-        {u"&ascii(65", u"A"},
-        {u"&ascii(38)ascii(65)", u"A"},
-        {u"x&ascii(0)y", u"xy"},
-        {u"x&ascii(99999999999)y", u"xy"},
+        {u"A&ascii(66)C", u"ABC"},      {u"&ascii(65)&ascii(66)", u"AB"}, {u"&ascii(65", u"A"},
+        {u"&ascii(38)ascii(65)", u"A"}, {u"x&ascii(0)y", u"xy"},          {u"x&ascii(99999999999)y", u"xy"},
         {u"plain", u"plain"},
     };
     for (const Case& c : cases)
@@ -115,8 +108,12 @@ TEST(LocText, TextScriptWithPlatformBlocks)
                                "String(\"Hello\", \"second\")\n"
                                "PlatformSpecific(\"PC\") { String(\"Plat\", \"pc text\") }\n"
                                "PlatformSpecific(\"ps3\") { String(\"Other\", \"no\") }\n"
-                               "String(\"" + key99 + "\", \"long\")\n"
-                               "String(\"" + key100 + "\", \"too long\")\n"
+                               "String(\"" +
+                               key99 +
+                               "\", \"long\")\n"
+                               "String(\"" +
+                               key100 +
+                               "\", \"too long\")\n"
                                "String(5, \"not a key\")\n"
                                "Unrelated(1)\n";
     ASSERT_TRUE(fs::save_binary_file(script.data(), script.size(), path.c_str()));

@@ -32,10 +32,7 @@ protected:
 };
 
 // A name in the file system's root folder.
-std::string TempPath(const char* name)
-{
-    return std::string("stringhash_") + name;
-}
+std::string TempPath(const char* name) { return std::string("stringhash_") + name; }
 
 void WriteBytes(const std::string& path, const std::string& bytes)
 {

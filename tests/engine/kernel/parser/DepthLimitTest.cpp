@@ -74,17 +74,20 @@ TEST(ExpressionDepth, DeepTreesAreRefusedWithinTheBoundTheyWork)
         // A variable is evaluated through its expression: depth adds up
         // across declarations.
         {"variables within", "int a = " + chain(400) + "; export int v = a + " + chain(400) + ";", true, 800},
-        {"variables add up", "int a = " + chain(600) + "; int b = a + " + chain(300) + "; export int v = b + " +
-                                 chain(300) + ";",
-         false, 0},
+        {"variables add up",
+         "int a = " + chain(600) + "; int b = a + " + chain(300) + "; export int v = b + " + chain(300) + ";", false,
+         0},
         {"variable over the bound by itself", "export int v = " + chain(LIMIT) + "; export int w = v + 1;", false, 0},
         {"inside a subtree", "sub main() { if (" + chain(LIMIT + 5) + " > 0) { } }", false, 0},
-        {"float chain over", "export float v = 1.0" + std::string() + [] {
-             std::string s;
-             for (int i = 0; i < LIMIT + 1; ++i)
-                 s += "+1.0";
-             return s;
-         }() + ";",
+        {"float chain over",
+         "export float v = 1.0" + std::string() +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < LIMIT + 1; ++i)
+                     s += "+1.0";
+                 return s;
+             }() +
+             ";",
          false, 0},
     };
     for (const Case& c : cases) {

@@ -39,8 +39,8 @@ TEST(ExprGrammar, AcceptsAndRejectsWithMessageAndLine)
 {
     struct Case {
         const char* text;
-        int line;         ///< 0: accepted
-        const char* at;   ///< token text of the parser's message; null: no syntax error of the parser
+        int line;       ///< 0: accepted
+        const char* at; ///< token text of the parser's message; null: no syntax error of the parser
     } cases[] = {
         {"sub main() { Rule(1, 2.0, 'a'); }", 0, nullptr},
         {"Rule(1);", 1, "Rule"},
@@ -76,7 +76,9 @@ TEST(ExprGrammar, AcceptsAndRejectsWithMessageAndLine)
         {"string s = 'a' + true;", 1, ";"},
         {"export export int x = 1; extern export float f;", 1, nullptr},
         {"sub main() { call nothing(); }", 1, nullptr},
-        {"\xEF\xBB\xBF" "int x = 1;", 1, "\xEF"},
+        {"\xEF\xBB\xBF"
+         "int x = 1;",
+         1, "\xEF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -159,27 +161,27 @@ TEST(ExprGrammar, GroupingsByValue)
         const char* expr;
         const char* value;
     } cases[] = {
-        {"int", "- a + b", "1"},           // (-a) + b
+        {"int", "- a + b", "1"}, // (-a) + b
         {"int", "- a * b", "-2"},
-        {"int", "~ a + b", "-4"},          // ~(a + b)
-        {"int", "~ a | b", "-2"},          // (~a) | b
-        {"int", "a | n0 & n0", "0"},       // (a | n0) & n0
-        {"int", "a | bt ? b : n4", "3"},   // a | (bt ? b : n4)
+        {"int", "~ a + b", "-4"},        // ~(a + b)
+        {"int", "~ a | b", "-2"},        // (~a) | b
+        {"int", "a | n0 & n0", "0"},     // (a | n0) & n0
+        {"int", "a | bt ? b : n4", "3"}, // a | (bt ? b : n4)
         {"int", "n4 - a - a", "2"},
         {"int", "a + b * n4", "9"},
         {"int", "bf ? a : bt ? b : n4", "2"},
         {"int", "bt || bf && bf ? a : b", "2"}, // ((bt || bf) && bf) ? a : b
         {"int", "7 / 2 + 7 % 3", "4"},
-        {"bool", "! a < b", "false"},      // !(a < b)
-        {"bool", "! n0 | n1", "false"},    // !(n0 | n1)
-        {"bool", "! bf && bf", "false"},   // (!bf) && bf
-        {"bool", "~ a < n0", "true"},      // (~a) < n0
-        {"bool", "- a < n0", "true"},      // (-a) < n0
+        {"bool", "! a < b", "false"},    // !(a < b)
+        {"bool", "! n0 | n1", "false"},  // !(n0 | n1)
+        {"bool", "! bf && bf", "false"}, // (!bf) && bf
+        {"bool", "~ a < n0", "true"},    // (~a) < n0
+        {"bool", "- a < n0", "true"},    // (-a) < n0
         {"bool", "bt || bf && bf", "false"},
         {"bool", "fl > a", "true"},
         {"bool", "s == 'x' && s != 'y'", "true"},
-        {"string", "s + b * b", "x4"},     // s + (b * b)
-        {"string", "a + b + s", "3x"},     // (a + b) + s
+        {"string", "s + b * b", "x4"}, // s + (b * b)
+        {"string", "a + b + s", "3x"}, // (a + b) + s
         {"string", "s + 1.5", "x1.500000"},
         {"string", "1.5 + s", "1.500000x"},
         {"string", "uppercase(s) + lowercase('Y')", "Xy"},
@@ -201,23 +203,28 @@ TEST(ExprGrammar, GroupingsByValue)
             int value = 0;
             found = exported_value(u.get(), "r", value);
             std::snprintf(text, sizeof(text), "%d", value);
-        } else if (type == "bool") {
+        }
+        else if (type == "bool") {
             bool value = false;
             found = exported_value(u.get(), "r", value);
             std::snprintf(text, sizeof(text), "%s", value ? "true" : "false");
-        } else if (type == "float") {
+        }
+        else if (type == "float") {
             float value = 0;
             found = exported_value(u.get(), "r", value);
             std::snprintf(text, sizeof(text), "%g", double(value));
-        } else if (type == "string") {
+        }
+        else if (type == "string") {
             ksl::string value;
             found = exported_value(u.get(), "r", value);
             std::snprintf(text, sizeof(text), "%s", value.c_str());
-        } else if (type == "vec3") {
+        }
+        else if (type == "vec3") {
             vec3 value;
             found = exported_value(u.get(), "r", value);
             std::snprintf(text, sizeof(text), "%g %g %g", double(value.x), double(value.y), double(value.z));
-        } else if (type == "vec4") {
+        }
+        else if (type == "vec4") {
             vec4 value;
             found = exported_value(u.get(), "r", value);
             std::snprintf(text, sizeof(text), "%g %g %g %g", double(value.x), double(value.y), double(value.z),
@@ -246,7 +253,8 @@ TEST(ExprGrammar, PrefixMinusWrapsTheProduct)
 TEST(ExprGrammar, LongTextsAndInvocationTexts)
 {
     const std::string long200(200, 'q');
-    UnitRef u(parse("export string s = '" + long200 + "';\nsub main() { Title() = \"" + long200 + "\" Short() = 'hi' }"));
+    UnitRef u(
+        parse("export string s = '" + long200 + "';\nsub main() { Title() = \"" + long200 + "\" Short() = 'hi' }"));
     ASSERT_TRUE(u);
     ksl::string value;
     ASSERT_TRUE(exported_value(u.get(), "s", value));

@@ -80,7 +80,8 @@ TEST(CallIterator, RunawayRecursionEndsTheWalkWithAnError)
     UnitRef u(parse("sub r() { v(); call r(); }\nsub main() { call r(); after(); }"));
     ASSERT_TRUE(u);
     const std::string calls = walk(u.get(), "main");
-    EXPECT_TRUE(log.Contains("[parser::call_iterator::next] call of subtree 'r' nested deeper than 24 levels")) << log.Text();
+    EXPECT_TRUE(log.Contains("[parser::call_iterator::next] call of subtree 'r' nested deeper than 24 levels"))
+        << log.Text();
     // One v per call level the walk has room for, then nothing more.
     EXPECT_EQ(calls.size(), 23 * std::string("v ").size());
     // The subtree holds a call of itself: the cycle keeps it alive, so break it.

@@ -43,7 +43,8 @@ private:
     parser::unit* m_Unit;
 };
 
-inline parser::unit* parse(const std::string& text, parser::IExternVars* externs = nullptr, const char* name = "test.scr")
+inline parser::unit* parse(const std::string& text, parser::IExternVars* externs = nullptr,
+                           const char* name = "test.scr")
 {
     return parser::parse_unit_text(text.data(), text.size(), name, externs, nullptr, nullptr);
 }

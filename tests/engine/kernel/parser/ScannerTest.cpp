@@ -92,7 +92,8 @@ TEST(ExprScanner, TokensOfTexts)
         {"0xFFFFFFFF", "INT(-1)"},
         {"0x123456789", "INT(591751049)"},
         // Decimals saturate at the 32-bit limits.
-        {"2147483647 2147483648 -2147483648 -99999999999", "INT(2147483647) INT(2147483647) INT(-2147483648) INT(-2147483648)"},
+        {"2147483647 2147483648 -2147483648 -99999999999",
+         "INT(2147483647) INT(2147483647) INT(-2147483648) INT(-2147483648)"},
         // Floats need a point and have no exponent.
         {"1.5.3", "FLOAT(1.5) FLOAT(0.3)"},
         {"1..2", "FLOAT(1) FLOAT(0.2)"},
@@ -117,7 +118,9 @@ TEST(ExprScanner, TokensOfTexts)
         {"a /* b", "NAME(a)"},
         {"a // last line", "NAME(a)"},
         // Bytes of 0x80 and above, and unknown characters, are character tokens.
-        {"\xEF\xBB\xBF" "a", "CHAR(239) CHAR(187) CHAR(191) NAME(a)"},
+        {"\xEF\xBB\xBF"
+         "a",
+         "CHAR(239) CHAR(187) CHAR(191) NAME(a)"},
         {"a @ $", "NAME(a) '@' '$'"},
     };
     for (const Case& c : cases) {
@@ -130,7 +133,8 @@ TEST(ExprScanner, FloatsBeyondTheRangeAreInfinite)
 {
     const std::string huge = "1" + std::string(400, '0') + ".0";
     const std::string tiny = "0." + std::string(400, '0') + "1";
-    EXPECT_EQ(scan(huge + " -" + huge + " " + tiny + " 3.4e38"), "FLOAT(inf) FLOAT(-inf) FLOAT(0) FLOAT(3.4) NAME(e38)");
+    EXPECT_EQ(scan(huge + " -" + huge + " " + tiny + " 3.4e38"),
+              "FLOAT(inf) FLOAT(-inf) FLOAT(0) FLOAT(3.4) NAME(e38)");
 }
 
 TEST(ExprScanner, TextLengthDecidesShortOrLong)

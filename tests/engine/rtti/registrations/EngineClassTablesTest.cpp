@@ -203,7 +203,7 @@ TEST(AudioScriptKeywords, RegistryHoldsTheStatementsInOrder)
         const char* m_Keyword;
         const char* m_Kinds;
     };
-    const SCase cases[] = {{"SetReverbIR", "is"},   {"SetCompressor", "iffff"}, {"SetHDR", "fffiii"},
+    const SCase cases[] = {{"SetReverbIR", "is"},    {"SetCompressor", "iffff"},  {"SetHDR", "fffiii"},
                            {"LoadDefaultBanks", ""}, {"SetListenerCone", "ffff"}, {"SetParaEQ", "iifff"}};
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_Keyword);

@@ -67,7 +67,9 @@ TEST(ListingFormatTest, RoundTripAndExactBytes)
     const std::string bytes = bytes_of(r, "/d");
     const std::string expected = std::string("\x02\x00/d\x00\x00\x00\x00", 8) +
                                  std::string("\x10\x00\x00\x00\x01\x00.", 7) +
-                                 std::string("\x80\x00\x00\x00\x05\x00" "a.txt", 11) +
+                                 std::string("\x80\x00\x00\x00\x05\x00"
+                                             "a.txt",
+                                             11) +
                                  std::string("\x00\x00\x00\x00\x00\x00", 6);
     EXPECT_EQ(bytes, expected);
 
@@ -293,8 +295,8 @@ TEST_F(ListingFileTest, DamagedOrDiscardedFileIsRewritten)
     } cases[] = {
         {"discarded", std::string("\x00\x00\x01\x00\x00\x00", 6)},
         {"cut", std::string("\x05\x00/ga", 5)},
-        {"hostile name", std::string("\x00\x00\x00\x00\x00\x00", 6) +
-                             std::string("\x80\x00\x00\x00\x0C\x00../../secret", 18)},
+        {"hostile name",
+         std::string("\x00\x00\x00\x00\x00\x00", 6) + std::string("\x80\x00\x00\x00\x0C\x00../../secret", 18)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

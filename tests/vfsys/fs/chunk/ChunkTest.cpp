@@ -53,8 +53,8 @@ TEST(Chunk, NestedChunksCountInTheOuterLength)
         out.write("c", 1);
     }
     ASSERT_EQ(data.size(), 12u + 2 + 12 + 3 + 1);
-    EXPECT_EQ(data[8], 2 + 12 + 3 + 1);     // outer length
-    EXPECT_EQ(data[12 + 2 + 8], 3);         // inner length
+    EXPECT_EQ(data[8], 2 + 12 + 3 + 1); // outer length
+    EXPECT_EQ(data[12 + 2 + 8], 3);     // inner length
 
     fs::vectorfile in;
     ASSERT_TRUE(in.open_from_memory(EFSMode::READ, data, false));
@@ -130,8 +130,8 @@ TEST(Chunk, DataChunksEndInALowerCaseLetter)
         uint32_t id;
         bool data;
     };
-    const Case cases[] = {{0x54455844, false}, {0x54455864, true}, {0x5445587A, true}, {0x54455861, true},
-                          {0x5445587B, false}, {0x54455860, false}};
+    const Case cases[] = {{0x54455844, false}, {0x54455864, true},  {0x5445587A, true},
+                          {0x54455861, true},  {0x5445587B, false}, {0x54455860, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         ksl::vector<uint8_t> data;
@@ -155,8 +155,16 @@ TEST(Chunk, LengthsAreCheckedAgainstTheFile)
         uint64_t endAt;
     };
     const Case cases[] = {
-        {"length past the end", std::string("MESH\x01\0\0\0\xFF\xFF\xFF\x7F" "abc", 15), 15},
-        {"length one too many", std::string("MESH\x01\0\0\0\x04\0\0\0" "abc", 15), 15},
+        {"length past the end",
+         std::string("MESH\x01\0\0\0\xFF\xFF\xFF\x7F"
+                     "abc",
+                     15),
+         15},
+        {"length one too many",
+         std::string("MESH\x01\0\0\0\x04\0\0\0"
+                     "abc",
+                     15),
+         15},
         {"header cut short", std::string("MESH\x01\0\0", 7), 7},
     };
     for (const Case& c : cases) {

@@ -349,7 +349,8 @@ TEST(GzipBufferFile, EveryTruncationFailsOrReadsTrue)
         if (keep < full.size()) {
             EXPECT_TRUE(failed);
             EXPECT_FALSE(f.check_zip_crc());
-        } else {
+        }
+        else {
             EXPECT_FALSE(failed);
             EXPECT_EQ(out.substr(0, total), text);
         }

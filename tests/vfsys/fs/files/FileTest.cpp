@@ -36,7 +36,9 @@ struct CStringHandle : SFsFile {
     }
     bool Seek(int64_t offset, EFSSeek::TYPE origin) override
     {
-        const int64_t base = origin == EFSSeek::BEGIN ? 0 : origin == EFSSeek::CURRENT ? int64_t(m_Pos) : int64_t(m_Data.size());
+        const int64_t base = origin == EFSSeek::BEGIN     ? 0
+                             : origin == EFSSeek::CURRENT ? int64_t(m_Pos)
+                                                          : int64_t(m_Data.size());
         if (base + offset < 0 || base + offset > int64_t(m_Data.size()))
             return false;
         m_Pos = uint64_t(base + offset);

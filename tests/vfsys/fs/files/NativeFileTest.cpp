@@ -39,7 +39,10 @@ struct CRecordingMonitor : fs::IFsMonitor {
 TEST(OpenNative, FlagMatrix)
 {
     fstest::CTempDir dir;
-    enum EExpect { OPENS, FAILS };
+    enum EExpect {
+        OPENS,
+        FAILS
+    };
     struct Case {
         const char* what;
         bool existing;
@@ -99,10 +102,8 @@ TEST(OpenNative, GzipWritersAndReader)
         int extraFlagsByte; // gzip XFL: 4 fastest, 2 best, 0 otherwise
     };
     const Case cases[] = {
-        {"fast", GZIP_FAST, 4},
-        {"fast wins over normal", GZIP_FAST | GZIP_NORMAL, 4},
-        {"normal", GZIP_NORMAL, 0},
-        {"normal wins over best", GZIP_NORMAL | GZIP_BEST, 0},
+        {"fast", GZIP_FAST, 4},     {"fast wins over normal", GZIP_FAST | GZIP_NORMAL, 4},
+        {"normal", GZIP_NORMAL, 0}, {"normal wins over best", GZIP_NORMAL | GZIP_BEST, 0},
         {"best", GZIP_BEST, 2},
     };
     const std::string text(10000, 'g');
@@ -173,8 +174,8 @@ TEST(NativeHandle, ReadAtCompletesItsRequest)
     SFsFile* h = fs::open_native(nullptr, name.c_str(), EFSMode::READ, NONE);
     ASSERT_NE(h, nullptr);
     int calls = 0;
-    SFsAsyncRequest* req = SFsAsyncRequest::Create([](SFsAsyncRequest*, uint64_t user) { ++*reinterpret_cast<int*>(user); },
-                                                   reinterpret_cast<uint64_t>(&calls));
+    SFsAsyncRequest* req = SFsAsyncRequest::Create(
+        [](SFsAsyncRequest*, uint64_t user) { ++*reinterpret_cast<int*>(user); }, reinterpret_cast<uint64_t>(&calls));
     char buf[10];
     EXPECT_FALSE(h->ReadAt(buf, 6, 10, req, 0)); // 4 bytes before the end
     EXPECT_EQ(req->GetState(), EFSAsyncState::DONE);

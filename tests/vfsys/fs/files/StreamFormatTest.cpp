@@ -36,7 +36,8 @@ TEST(StreamFormat, TypedWritesGiveExactBytes)
         {"empty ksl string", [](fs::ifile& f) { f << ksl::string_base<char>(); }, {0x00, 0x00}},
         {"tstring", [](fs::ifile& f) { f << ksl::tstring_base<char>("q"); }, {0x01, 0x00, 'q'}},
         {"wide ksl string", [](fs::ifile& f) { f << ksl::string_base<char16_t>(u"\u20ac"); }, {0x01, 0x00, 0xAC, 0x20}},
-        {"wide tstring", [](fs::ifile& f) { f << ksl::tstring_base<char16_t>(u"\u00e9z"); },
+        {"wide tstring",
+         [](fs::ifile& f) { f << ksl::tstring_base<char16_t>(u"\u00e9z"); },
          {0x02, 0x00, 0xE9, 0x00, 'z', 0x00}},
         {"empty wide tstring", [](fs::ifile& f) { f << ksl::tstring_base<char16_t>(); }, {0x00, 0x00}},
         {"bools", [](fs::ifile& f) { f << true << false; }, {0x01, 0x00}},
@@ -166,19 +167,22 @@ TEST(StreamFormat, DamagedInputGivesErrors)
         void (*read)(fs::ifile&);
     };
     const Case cases[] = {
-        {"length past the end", {0xFF, 0xFF, 'a'},
+        {"length past the end",
+         {0xFF, 0xFF, 'a'},
          [](fs::ifile& f) {
              ksl::string_base<char> s("keep");
              f >> s;
              EXPECT_TRUE(s.empty());
          }},
-        {"truncated length", {0x05},
+        {"truncated length",
+         {0x05},
          [](fs::ifile& f) {
              char* p = nullptr;
              f >> p;
              EXPECT_EQ(p, nullptr);
          }},
-        {"text larger than the buffer", {0x05, 0x00, 'a', 'b', 'c', 'd', 'e', 0x01},
+        {"text larger than the buffer",
+         {0x05, 0x00, 'a', 'b', 'c', 'd', 'e', 0x01},
          [](fs::ifile& f) {
              char buf[4] = {'z', 'z', 'z', 'z'};
              f >> buf;
@@ -186,41 +190,44 @@ TEST(StreamFormat, DamagedInputGivesErrors)
              // The text was skipped: the stream stays in step.
              EXPECT_TRUE(f.get_bool());
          }},
-        {"wide larger than the buffer", {0x03, 0x00, 'a', 0, 'b', 0, 'c', 0},
+        {"wide larger than the buffer",
+         {0x03, 0x00, 'a', 0, 'b', 0, 'c', 0},
          [](fs::ifile& f) {
              char16_t buf[3];
              f >> buf;
              EXPECT_EQ(buf[0], 0);
          }},
-        {"wide length past the end", {0x02, 0x00, 'a', 0, 'b'},
+        {"wide length past the end",
+         {0x02, 0x00, 'a', 0, 'b'},
          [](fs::ifile& f) {
              char16_t* p = nullptr;
              f >> p;
              EXPECT_EQ(p, nullptr);
          }},
-        {"wide tstring cut short", {0x03, 0x00, 'a', 0, 'b', 0},
+        {"wide tstring cut short",
+         {0x03, 0x00, 'a', 0, 'b', 0},
          [](fs::ifile& f) {
              ksl::tstring_base<char16_t> t(u"keep");
              f >> t;
              EXPECT_EQ(t.get(), nullptr);
          }},
-        {"huge vector count", {0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 'a'},
+        {"huge vector count",
+         {0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 'a'},
          [](fs::ifile& f) {
              ksl::vector<ksl::string_base<char>> v;
              f >> v;
              EXPECT_EQ(v.size(), 0u);
          }},
-        {"vector cut inside a string", {0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 'a', 0x09, 0x00, 'b'},
+        {"vector cut inside a string",
+         {0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 'a', 0x09, 0x00, 'b'},
          [](fs::ifile& f) {
              ksl::vector<ksl::string_base<char>> v;
              f >> v;
              ASSERT_EQ(v.size(), 1u);
              EXPECT_STREQ(v[0].c_str(), "a");
          }},
-        {"short int", {0x01, 0x02},
-         [](fs::ifile& f) { EXPECT_EQ(f.get_uint(), 0u); }},
-        {"empty bool", {},
-         [](fs::ifile& f) { EXPECT_FALSE(f.get_bool()); }},
+        {"short int", {0x01, 0x02}, [](fs::ifile& f) { EXPECT_EQ(f.get_uint(), 0u); }},
+        {"empty bool", {}, [](fs::ifile& f) { EXPECT_FALSE(f.get_bool()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -108,8 +108,8 @@ TEST_F(FsCacheServiceTest, ServedNamesFillTheTableInPlaceOfTheDisk)
         CWin32_dir d(EFSSourceType::TYPE_DIR, nullptr);
         SFsListingRecord record;
         ASSERT_TRUE(d.Mount(key_of(data), c.flags, &record));
-        EXPECT_EQ(TakeTrace(), "init\nrunning\nmount point " + c.mountPoint +
-                                   " 1\nenum\nenum released\nmount point released\n");
+        EXPECT_EQ(TakeTrace(),
+                  "init\nrunning\nmount point " + c.mountPoint + " 1\nenum\nenum released\nmount point released\n");
         EXPECT_FALSE(service_loaded());
 
         EXPECT_EQ(d.GetNameCount(), 3u);

@@ -15,13 +15,7 @@
 namespace {
 
 const char* const kNames[] = {
-    "a.txt",
-    "Maps/Town.msh",
-    "sub/deeper/x.bin",
-    "../escape.txt",
-    "/absolute.txt",
-    "back\\slash.txt",
-    "sub/./dot.txt",
+    "a.txt", "Maps/Town.msh", "sub/deeper/x.bin", "../escape.txt", "/absolute.txt", "back\\slash.txt", "sub/./dot.txt",
 };
 
 void trace(const char* format, const char* text = "", int value = 0)

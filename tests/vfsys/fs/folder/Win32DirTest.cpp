@@ -76,7 +76,9 @@ TEST_F(Win32DirTest, LooksUpByFileNameAndBackwardFolderMatch)
         {"data/readme.txt", "readme.txt"}, // a name in the base matches by the base
         {"ata/readme.txt", "readme.txt"},
         {"other/readme.txt", ""},
-        {"READ" "ME.TXT", "readme.txt"},
+        {"READ"
+         "ME.TXT",
+         "readme.txt"},
         {"nothing.txt", ""},
     };
     for (const Case& c : cases) {
@@ -220,8 +222,9 @@ TEST_F(Win32DirTest, OpenFlagRefusals)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::path p = vpath(c.op == 2 ? "b.txt" : "a.txt");
-        SFsFile* h = c.op == 0 ? d->OpenAppend(p, c.flags) : c.op == 1 ? d->OpenReadWrite(p, c.flags)
-                                                                        : d->CreateReadWrite(p, c.flags);
+        SFsFile* h = c.op == 0   ? d->OpenAppend(p, c.flags)
+                     : c.op == 1 ? d->OpenReadWrite(p, c.flags)
+                                 : d->CreateReadWrite(p, c.flags);
         EXPECT_EQ(h != nullptr, c.opens);
         fs::close(h);
     }
@@ -481,8 +484,8 @@ TEST_F(Win32DirTest, DuplicateReports)
     CWin32_dir::FindDuplicates(sources, lines, exts);
     bool same = false;
     for (const auto& l : lines)
-        same = same || std::string(l.c_str()).find("(duplicated resource in the same filesystem source)") !=
-                           std::string::npos;
+        same = same ||
+               std::string(l.c_str()).find("(duplicated resource in the same filesystem source)") != std::string::npos;
     EXPECT_TRUE(same);
 }
 

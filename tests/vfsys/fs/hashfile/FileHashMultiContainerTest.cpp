@@ -195,8 +195,8 @@ TEST_F(HashFileTest, CompactionRemovesHolesAndReadsContainersInOnePiece)
     ksl::vector<C::SContainerEntry> entries;
     ASSERT_TRUE(c.LoadContainerData(uint32_t(a), buffer.data(), entries));
     const std::string z(1, '\0');
-    EXPECT_EQ(buffer, std::string(3, 'b') + z + std::string(6, 'c') + z + z + std::string(12, 'e') +
-                          std::string(15, 'f') + z);
+    EXPECT_EQ(buffer,
+              std::string(3, 'b') + z + std::string(6, 'c') + z + z + std::string(12, 'e') + std::string(15, 'f') + z);
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[2].m_Hash, 4u);
     EXPECT_EQ(entries[2].m_Offset, 12u);
@@ -287,11 +287,13 @@ TEST_F(HashFileTest, ForeignAndDamagedFilesAreRefused)
         {"data larger than slot", patched(796 + 8, 5), false},
         {"capacity beyond the file", patched(52, 0x400000), false}, // 64 MiB of table if flushed
         {"capacity below the count", patched(52, 1), false},
-        {"unterminated name", [&] {
+        {"unterminated name",
+         [&] {
              std::string s = good;
              s.replace(16, 32, std::string(32, 'n'));
              return s;
-         }(), false},
+         }(),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -402,10 +404,9 @@ TEST_F(HashFileTest, VerifyCountsDuplicates)
     fs::vectorfile out;
     ASSERT_TRUE(out.open_from_memory(EFSMode::WRITE, text, false));
     c.Verify(out);
-    EXPECT_EQ(std::string(text.begin(), text.end()),
-              "name | dup | total | dup[B] | total[B] | %%\n"
-              "---- | --- | ----- | ------ | -------- | --\n"
-              "mats |   1 |     3 |      2 |        6 | 33\n");
+    EXPECT_EQ(std::string(text.begin(), text.end()), "name | dup | total | dup[B] | total[B] | %%\n"
+                                                     "---- | --- | ----- | ------ | -------- | --\n"
+                                                     "mats |   1 |     3 |      2 |        6 | 33\n");
     c.Verify(); // to the log; must not fail
 }
 

@@ -58,12 +58,14 @@ struct CScriptedHandle : SFsFile {
             m_Blocked = true;
             while (!m_Release)
                 std::this_thread::sleep_for(1ms);
-        } else if (ov->m_Offset == kAbortOffset) {
+        }
+        else if (ov->m_Offset == kAbortOffset) {
             m_Blocked = true;
             while (!m_Cancelled)
                 std::this_thread::sleep_for(1ms);
             return EFSOverlappedResult::CANCELLED;
-        } else if (ov->m_Offset == kFailOffset) {
+        }
+        else if (ov->m_Offset == kFailOffset) {
             return EFSOverlappedResult::FAILED;
         }
         return EFSOverlappedResult::DONE;
@@ -102,8 +104,8 @@ protected:
 
     SFsAsyncRequest* Record(std::atomic<int>* calls = nullptr)
     {
-        SFsAsyncRequest* r = SFsAsyncRequest::Create(calls != nullptr ? &count_call : nullptr,
-                                                     reinterpret_cast<uint64_t>(calls));
+        SFsAsyncRequest* r =
+            SFsAsyncRequest::Create(calls != nullptr ? &count_call : nullptr, reinterpret_cast<uint64_t>(calls));
         m_Records.push_back(r);
         return r;
     }
@@ -263,7 +265,7 @@ TEST_F(IOQueueTest, WaitedReadOnAnIdleQueueRunsOnTheCaller)
         EXPECT_EQ(r->GetState(), EFSAsyncState::DONE);
         EXPECT_EQ(r->GetResult(), c.result);
         EXPECT_EQ(r->GetBytes(), c.bytes);
-        EXPECT_EQ(calls.load(), 1); // called on this thread, before the wait returned
+        EXPECT_EQ(calls.load(), 1);          // called on this thread, before the wait returned
         EXPECT_EQ(r->m_RefCount.load(), 1u); // the queue kept no reference
         EXPECT_EQ(h.IssuedOn().back(), std::this_thread::get_id());
     }

@@ -79,8 +79,8 @@ TEST(FileNames, IsFullPath)
         bool full;
     };
     const Case cases[] = {
-        {"/usr", true}, {"\\x", true}, {"c:", true}, {"c:/a", true}, {"data:x", true},
-        {"a/b:c", false}, {":x", false}, {"rel", false}, {"", false}, {nullptr, false},
+        {"/usr", true},   {"\\x", true}, {"c:", true},   {"c:/a", true}, {"data:x", true},
+        {"a/b:c", false}, {":x", false}, {"rel", false}, {"", false},    {nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text != nullptr ? c.text : "(null)");
@@ -152,8 +152,8 @@ TEST(FileNames, BuildPath)
     };
     const Case cases[] = {
         {"c:/a/b.txt", nullptr, nullptr, nullptr, "c:/a/b.txt"},
-        {"c:/a/b.txt", "x/y", nullptr, nullptr, "x/y/b.txt"},          // folder drops the drive
-        {"c:/a/b.txt", nullptr, "z", "dds", "c:/a/z.dds"},             // the dot is supplied
+        {"c:/a/b.txt", "x/y", nullptr, nullptr, "x/y/b.txt"}, // folder drops the drive
+        {"c:/a/b.txt", nullptr, "z", "dds", "c:/a/z.dds"},    // the dot is supplied
         {"c:/a/b.txt", nullptr, nullptr, ".rpacz", "c:/a/b.rpacz"},
         {"b", "d/", nullptr, "", "d/b"},
     };
@@ -231,13 +231,10 @@ TEST(FileNames, ExtractPath)
         const char* out;
     };
     const Case cases[] = {
-        {"a/b/c.txt", 260, false, "a/b"},
-        {"a/b/c.txt", 260, true, "a/b/"},
-        {"a\\b\\c", 260, true, "a\\b/"},
-        {"a\\b/c\\d", 260, false, "a\\b"}, // the last "/" wins over a later "\\"
-        {"name", 260, true, ""},
-        {"abc/d", 4, false, "abc"},
-        {"abc/d", 4, true, ""},  // "abc/" does not fit 4 bytes
+        {"a/b/c.txt", 260, false, "a/b"}, {"a/b/c.txt", 260, true, "a/b/"},
+        {"a\\b\\c", 260, true, "a\\b/"},  {"a\\b/c\\d", 260, false, "a\\b"}, // the last "/" wins over a later "\\"
+        {"name", 260, true, ""},          {"abc/d", 4, false, "abc"},
+        {"abc/d", 4, true, ""}, // "abc/" does not fit 4 bytes
         {"abc/d", 3, false, ""},
     };
     for (const Case& c : cases) {
@@ -261,8 +258,8 @@ TEST(FileNames, Mangling)
     };
     const Case cases[] = {
         {"c:/tex/tex&0012.dds", true, 0x12, "c:/tex/tex.dds"},
-        {"a&b/tex&00ff", true, 0xff, "a&b/tex"},     // only the bare name counts
-        {"x&1&002a.bin", true, 0x2a, "x&1.bin"},     // the last ampersand
+        {"a&b/tex&00ff", true, 0xff, "a&b/tex"}, // only the bare name counts
+        {"x&1&002a.bin", true, 0x2a, "x&1.bin"}, // the last ampersand
         {"plain.dds", false, 0, "plain.dds"},
         {"odd&zz.dds", true, 0, "odd.dds"},
     };

@@ -45,12 +45,12 @@ TEST(StrX, PlatformRules)
         bool match;
     };
     const Case cases[] = {
-        {"*.DDS", "tex.dds", true},        // case-insensitive
-        {"*.*", "noext", true},            // "*.*" takes names without a dot
+        {"*.DDS", "tex.dds", true}, // case-insensitive
+        {"*.*", "noext", true},     // "*.*" takes names without a dot
         {"*.*", "a.b.c", true},
         {"tex.*", "TEX", true},
-        {"*.dds;*.tga", "a.tga", true},   // ';' lists
-        {"*.dds; *.tga", "a.tga", true},  // blanks before a pattern are skipped
+        {"*.dds;*.tga", "a.tga", true},  // ';' lists
+        {"*.dds; *.tga", "a.tga", true}, // blanks before a pattern are skipped
         {"*.dds;*.tga", "a.png", false},
         {"", "a", false},
         {";;", "a", false},

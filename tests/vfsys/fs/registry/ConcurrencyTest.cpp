@@ -24,8 +24,8 @@ TEST_F(ConcurrencyTest, LookupsWhileSourcesComeAndGo)
         write_file(m_Dir / ("Root/base/f" + std::to_string(i) + ".txt"), "root");
     for (int m = 0; m < 2; ++m)
         for (int i = 0; i < 200; ++i)
-            write_file(m_Dir / ("Mount" + std::to_string(m) + "/d" + std::to_string(i % 10) + "/g" +
-                                std::to_string(i) + ".txt"),
+            write_file(m_Dir / ("Mount" + std::to_string(m) + "/d" + std::to_string(i % 10) + "/g" + std::to_string(i) +
+                                ".txt"),
                        "m");
     Start();
 

@@ -52,8 +52,8 @@ TEST_F(RegistryTest, StartUpChecksTheRootAndLogs)
     EXPECT_STREQ(fs::get_cache_dir(), "out/cache/");
     EXPECT_TRUE(m_Log.Has("[fs::init] FileSystem cache is force disabled (unused).\n"));
     EXPECT_TRUE(m_Log.Has("[fs::init] Initializing fs from '" + given + "' ...\n"));
-    EXPECT_TRUE(m_Log.Has("[fs::init] fs:init paths: '" + given + "' incoming, '" + (m_Dir / "Game/Data/") +
-                          "' built\n"));
+    EXPECT_TRUE(
+        m_Log.Has("[fs::init] fs:init paths: '" + given + "' incoming, '" + (m_Dir / "Game/Data/") + "' built\n"));
 
     // A second start-up while running is refused.
     EXPECT_FALSE(fs::init(given.c_str(), 0, "out/cache", false, true, nullptr));

@@ -90,7 +90,9 @@ TEST_F(WholeFileTest, BinaryFilesAndTheCallersBuffer)
 
 TEST_F(WholeFileTest, WideText)
 {
-    write_file(m_Dir / "Root/utf16.txt", std::string("\xFF\xFE" "A\x00\xAC\x20", 6));
+    write_file(m_Dir / "Root/utf16.txt", std::string("\xFF\xFE"
+                                                     "A\x00\xAC\x20",
+                                                     6));
     write_file(m_Dir / "Root/ansi.txt", "a\x80");
     write_file(m_Dir / "Root/one.txt", "x");
     write_file(m_Dir / "Root/empty.txt", "");

@@ -75,14 +75,10 @@ const std::string kBig = ziptest::sample_data(100000, 7);
 std::vector<SEntryDesc> sample_entries()
 {
     return {
-        {"a/same.txt", "from a", true},
-        {"b/same.txt", "from b", false},
-        {"Readme.TXT", "top level", true},
-        {"dir/", "", false},
-        {"x/#hidden.txt", "hidden", false},
-        {"Maps/Town/big.bin", kBig, true},
-        {"maps/town/stored.bin", kBig, false},
-        {"empty.txt", "", false},
+        {"a/same.txt", "from a", true},        {"b/same.txt", "from b", false},
+        {"Readme.TXT", "top level", true},     {"dir/", "", false},
+        {"x/#hidden.txt", "hidden", false},    {"Maps/Town/big.bin", kBig, true},
+        {"maps/town/stored.bin", kBig, false}, {"empty.txt", "", false},
     };
 }
 
@@ -178,13 +174,10 @@ TEST_F(ZipDirTest, SeeksBackAndForth)
         std::string buf(40000, '\0');
         ASSERT_EQ(h->Read(buf.data(), 40000), 40000u);
         const Step steps[] = {
-            {-100, EFSSeek::CURRENT, 39900}, // inside the windows
-            {0, EFSSeek::BEGIN, 0},
-            {99000, EFSSeek::BEGIN, 99000}, // forward skip
-            {-500, EFSSeek::END, 99500},
-            {10, EFSSeek::BEGIN, 10},       // behind both windows: a new pass
-            {70000, EFSSeek::BEGIN, 70000},
-            {-40000, EFSSeek::CURRENT, 30300},
+            {-100, EFSSeek::CURRENT, 39900},                                 // inside the windows
+            {0, EFSSeek::BEGIN, 0},          {99000, EFSSeek::BEGIN, 99000}, // forward skip
+            {-500, EFSSeek::END, 99500},     {10, EFSSeek::BEGIN, 10},       // behind both windows: a new pass
+            {70000, EFSSeek::BEGIN, 70000},  {-40000, EFSSeek::CURRENT, 30300},
         };
         for (const Step& s : steps) {
             SCOPED_TRACE(s.at);
@@ -233,7 +226,8 @@ TEST_F(ZipDirTest, WindowsServeShortSeeksBack)
         if (c.servedFromWindows) {
             ASSERT_EQ(got, sizeof(piece));
             EXPECT_EQ(std::string(piece, sizeof(piece)), kBig.substr(size_t(c.seekTo), sizeof(piece)));
-        } else {
+        }
+        else {
             EXPECT_EQ(got, fs::INVALID_SIZE);
         }
         fs::close(h);
@@ -439,11 +433,8 @@ TEST_F(ZipDirTest, UnsupportedEntriesAreRefusedAndTheRestMounts)
 TEST_F(ZipDirTest, DamagedEntriesFailTheirReads)
 {
     std::vector<SEntryDesc> entries = {
-        {"good.bin", kBig, true},
-        {"badlocal.bin", "x", false},
-        {"baddata.bin", kBig, true},
-        {"short.bin", kBig, true},
-        {"mismatch.bin", "y", false},
+        {"good.bin", kBig, true},  {"badlocal.bin", "x", false}, {"baddata.bin", kBig, true},
+        {"short.bin", kBig, true}, {"mismatch.bin", "y", false},
     };
     ziptest::SBuilt b = ziptest::build_zip(entries);
     std::string& s = b.bytes;

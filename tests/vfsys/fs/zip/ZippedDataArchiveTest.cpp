@@ -17,8 +17,7 @@ std::string zlib_pack(const std::string& data)
 {
     uLongf n = compressBound(uLong(data.size()));
     std::string out(n, '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(data.data()),
-             uLong(data.size()));
+    compress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(data.data()), uLong(data.size()));
     out.resize(n);
     return out;
 }
@@ -130,12 +129,9 @@ TEST(ZippedDataArchive, UnpackingChecksTheWholeStream)
         std::string expect;
     };
     const Case cases[] = {
-        {"good", text.size(), text},
-        {"good", text.size() - 1, "(failed)"}, // one byte short
-        {"good", 1000, text},
-        {"cut", 1000, "(failed)"},
-        {"damaged", 1000, "(failed)"},
-        {"raw", 1000, "(failed)"},
+        {"good", text.size(), text},   {"good", text.size() - 1, "(failed)"}, // one byte short
+        {"good", 1000, text},          {"cut", 1000, "(failed)"},
+        {"damaged", 1000, "(failed)"}, {"raw", 1000, "(failed)"},
         {"missing", 1000, "(failed)"},
     };
     for (const Case& c : cases) {

@@ -14,16 +14,30 @@
 #include "vfsys/Export.h"
 
 namespace EFSAsyncState {
-enum TYPE : uint32_t { IDLE = 0, QUEUED = 1, RUNNING = 2, DONE = 3 };
+enum TYPE : uint32_t {
+    IDLE = 0,
+    QUEUED = 1,
+    RUNNING = 2,
+    DONE = 3
+};
 } // namespace EFSAsyncState
 
 namespace EFSAsyncResult {
-enum TYPE : uint32_t { SUCCESS = 0, FAILED = 1, CANCELLED = 2 };
+enum TYPE : uint32_t {
+    SUCCESS = 0,
+    FAILED = 1,
+    CANCELLED = 2
+};
 } // namespace EFSAsyncResult
 
 /// Results of SFsFile::ReadOverlapped and WriteOverlapped.
 namespace EFSOverlappedResult {
-enum TYPE : int32_t { PENDING = 0, DONE = 1, FAILED = 2, CANCELLED = 3 };
+enum TYPE : int32_t {
+    PENDING = 0,
+    DONE = 1,
+    FAILED = 2,
+    CANCELLED = 3
+};
 } // namespace EFSOverlappedResult
 
 /// A manual-reset event: Set wakes every waiter and stays set until Reset.

@@ -57,26 +57,23 @@ VFSYS_API void append_slash(char* text, size_t bufferSize);
 VFSYS_API void filename_change_extension_inplace(char* name, const char* ext);
 /// Splits name and rebuilds it with each non-null piece replaced; a given
 /// folder drops the name's drive.
-VFSYS_API char* filename_build_path(char* out, const char* name, const char* folder,
-                                    const char* bareName, const char* ext);
-VFSYS_API ksl::string_base<char> filename_build_path(const char* name, const char* folder,
-                                                     const char* bareName, const char* ext);
+VFSYS_API char* filename_build_path(char* out, const char* name, const char* folder, const char* bareName,
+                                    const char* ext);
+VFSYS_API ksl::string_base<char> filename_build_path(const char* name, const char* folder, const char* bareName,
+                                                     const char* ext);
 
 /// Builds a name from a pattern: "%P" is the drive and folder of name, "%N" its
 /// bare name, "%E" its extension, "%%" a percent sign; every other character,
 /// another "%" sequence included, is copied as it stands. Nothing reaches a
 /// printf formatter, so the arguments are accepted for the callers' sake and
 /// ignored. An output that does not fit size bytes is left empty.
-VFSYS_API char* filename_build_path_vq(char* out, size_t size, const char* name,
-                                       const char* pattern, va_list args);
-VFSYS_API char* filename_build_path_v(char* out, size_t size, const char* name,
-                                      const char* pattern, ...);
+VFSYS_API char* filename_build_path_vq(char* out, size_t size, const char* name, const char* pattern, va_list args);
+VFSYS_API char* filename_build_path_v(char* out, size_t size, const char* name, const char* pattern, ...);
 VFSYS_API ksl::string_base<char> filename_build_path_v(const char* name, const char* pattern, ...);
 
 /// Appends every non-empty component of text (split at "/" and "\\") to list;
 /// with `last`, the final component goes there instead of into the list.
-VFSYS_API void decompose_path(const char* text, ksl::list<ksl::string_base<char>>& list,
-                              ksl::string_base<char>* last);
+VFSYS_API void decompose_path(const char* text, ksl::list<ksl::string_base<char>>& list, ksl::string_base<char>* last);
 
 /// The text up to its last "/" (or, without one, its last "\\"), with a final
 /// "/" when withSlash is set; empty when there is no separator or the folder

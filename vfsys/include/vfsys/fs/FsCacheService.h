@@ -36,13 +36,20 @@ protected:
 
 /// The service's functions in the order they are resolved; all are required.
 inline constexpr const char* FSCACHE_FUNCTIONS[] = {
-    "fscCreateMountPoint", "fscDestroyMountPoint",
-    "fscGetNumMountPoints", "fscGetMountPoint",
-    "fscCreateMountPointsChangedSemaphore", "fscNotifyAdd",
-    "fscNotifyRemove", "fscNotifyRename",
-    "fscInit", "fscGetMemStats",
-    "fscCompact", "fscDumpBlocks",
-    "fscIsServiceRunning", "fscServiceRunning",
+    "fscCreateMountPoint",
+    "fscDestroyMountPoint",
+    "fscGetNumMountPoints",
+    "fscGetMountPoint",
+    "fscCreateMountPointsChangedSemaphore",
+    "fscNotifyAdd",
+    "fscNotifyRemove",
+    "fscNotifyRename",
+    "fscInit",
+    "fscGetMemStats",
+    "fscCompact",
+    "fscDumpBlocks",
+    "fscIsServiceRunning",
+    "fscServiceRunning",
 };
 
 /// The native folder (spelled as on disk, with a final "/") and a flag that

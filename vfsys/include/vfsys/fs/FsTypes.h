@@ -6,9 +6,9 @@
 
 namespace EFSMode {
 enum TYPE : int32_t {
-    READ = 0,       ///< existing file, read only
-    WRITE = 1,      ///< create or truncate
-    APPEND = 2,     ///< existing file, positioned at its end
+    READ = 0,   ///< existing file, read only
+    WRITE = 1,  ///< create or truncate
+    APPEND = 2, ///< existing file, positioned at its end
     READ_WRITE = 3,
 };
 } // namespace EFSMode

@@ -22,7 +22,11 @@ struct SFsAsyncRequest;
 class sp_thread;
 
 namespace EIORequestKind {
-enum TYPE : int32_t { READ = 0, WRITE = 1, QUIT = 2 };
+enum TYPE : int32_t {
+    READ = 0,
+    WRITE = 1,
+    QUIT = 2
+};
 } // namespace EIORequestKind
 
 class VFSYS_API IOQueue {

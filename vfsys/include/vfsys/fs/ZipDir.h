@@ -80,8 +80,8 @@ public:
 
 private:
     struct SEntry {
-        int32_t m_Folder;     ///< offset in the folder pool, -1 for none
-        uint32_t m_Name;      ///< offset in the name pool
+        int32_t m_Folder; ///< offset in the folder pool, -1 for none
+        uint32_t m_Name;  ///< offset in the name pool
         uint32_t m_LocalHeader;
         uint32_t m_Uncompressed;
         uint32_t m_Compressed;

@@ -21,8 +21,7 @@ VFSYS_API CTCPARSE_KEYWORD* Parser_GetTreeFromTextFile(const char* path, int32_t
 
 /// Reads a script file with a declaration text in front; null without
 /// reading when either is null.
-VFSYS_API CTCPARSE_KEYWORD* Parser_GetTreeFromTextFileDef(const char* path, const char* declarations,
-                                                          void* userData);
+VFSYS_API CTCPARSE_KEYWORD* Parser_GetTreeFromTextFileDef(const char* path, const char* declarations, void* userData);
 
 /// Reads `length` characters of a wide text; `path` (may be null) names it in
 /// error reports and is the folder of its includes.

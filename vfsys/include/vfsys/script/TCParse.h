@@ -109,8 +109,8 @@ struct VFSYS_API CTCPARSE_FLOAT : CTCPARSE_PARAM {
 
 /// A text kept both ways: the narrow text and its wide form (Windows-1252).
 struct VFSYS_API CTCPARSE_STRING : CTCPARSE_PARAM {
-    char* m_Text = nullptr;          ///< owned, null for none
-    char16_t* m_WideText = nullptr;  ///< owned, null for none
+    char* m_Text = nullptr;         ///< owned, null for none
+    char16_t* m_WideText = nullptr; ///< owned, null for none
 
     CTCPARSE_STRING(const char* text, const char* varName = nullptr);
     CTCPARSE_STRING(const char16_t* wideText, const char* varName = nullptr);
@@ -208,8 +208,8 @@ public:
     /// incomplete and the caller deletes it.
     CTCPARSE_KEYWORD* Parse(int32_t& error);
 
-    void SetCallbacks(IntVarCallback intCb, FloatVarCallback floatCb, Vec3VarCallback vec3Cb,
-                      Vec4VarCallback vec4Cb, StringVarCallback stringCb);
+    void SetCallbacks(IntVarCallback intCb, FloatVarCallback floatCb, Vec3VarCallback vec3Cb, Vec4VarCallback vec4Cb,
+                      StringVarCallback stringCb);
     void ClearCallbacks() { SetCallbacks(nullptr, nullptr, nullptr, nullptr, nullptr); }
     void SetAcceptUndeclared(bool accept) { m_AcceptUndeclared = accept; }
     void SetUserData(void* userData) { m_UserData = userData; }
@@ -328,9 +328,13 @@ private:
     /// What follows the first character of a typed number: the sign or first
     /// digit of a literal (negative tells which), or the name of a constant of
     /// wantedType, looked up into constant (null when unknown).
-    enum class ENumberStart { LITERAL, CONSTANT, FAILED };
-    ENumberStart ReadNumberStart(char16_t first, int32_t wantedType, bool& negative,
-                                 CTCPARSE_KEYWORD*& constant, int32_t& error);
+    enum class ENumberStart {
+        LITERAL,
+        CONSTANT,
+        FAILED
+    };
+    ENumberStart ReadNumberStart(char16_t first, int32_t wantedType, bool& negative, CTCPARSE_KEYWORD*& constant,
+                                 int32_t& error);
     bool ReadDigits(int64_t& intValue, bool& overflow, int& digitCount);
     CTCPARSE_PARAM* TryVecN(int count);
     void AddConst(CTCPARSE_KEYWORD* keyword);

@@ -86,6 +86,6 @@ private:
 
     uintptr_t m_Handle = 0; ///< pthread_t; 0 while no thread runs
     uint32_t m_ThreadId = 0;
-    bool m_Joined = false;   ///< join() has collected the thread
-    bool m_Main = false;     ///< the main thread's record: never joined
+    bool m_Joined = false; ///< join() has collected the thread
+    bool m_Main = false;   ///< the main thread's record: never joined
 };

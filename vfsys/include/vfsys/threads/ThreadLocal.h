@@ -42,12 +42,10 @@ private:
 /// A per-thread value of a small trivially copyable type (int, unsigned int).
 template <class T>
 class ThreadLocal : public CThreadLocalSlot {
-    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= 16,
-                  "ThreadLocal holds small plain values");
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= 16, "ThreadLocal holds small plain values");
 
 public:
-    explicit ThreadLocal(T defaultValue = T()) noexcept
-        : CThreadLocalSlot(sizeof(T)), m_Default(defaultValue) {}
+    explicit ThreadLocal(T defaultValue = T()) noexcept : CThreadLocalSlot(sizeof(T)), m_Default(defaultValue) {}
 
     /// The calling thread's value; the default (stored into a new cell) on a
     /// thread's first read.

@@ -34,13 +34,11 @@ ENGINE_API uint64_t crc64_update(uint64_t reg, const void* data, std::size_t siz
 inline uint32_t crc32(const void* data, std::size_t size) { return ~crc32_update(CRC32_PRESET, data, size); }
 inline uint64_t crc64(const void* data, std::size_t size) { return ~crc64_update(CRC64_PRESET, data, size); }
 
-}  // namespace checksum
+} // namespace checksum
 
 /// Range rules above, over a block in memory.
-ENGINE_API bool MemoryRangeCrc32(const void* data, std::size_t length, int32_t start, int32_t end,
-                                 uint32_t* result);
-ENGINE_API bool MemoryRangeCrc64(const void* data, std::size_t length, int32_t start, int32_t end,
-                                 uint64_t* result);
+ENGINE_API bool MemoryRangeCrc32(const void* data, std::size_t length, int32_t start, int32_t end, uint32_t* result);
+ENGINE_API bool MemoryRangeCrc64(const void* data, std::size_t length, int32_t start, int32_t end, uint64_t* result);
 /// Range rules above, over a C stream (its length found by seeking to its end).
 ENGINE_API bool StdioRangeCrc32(std::FILE* stream, int32_t start, int32_t end, uint32_t* result);
 

@@ -12,8 +12,8 @@
 namespace depth_raster {
 
 struct raster_size {
-  int32_t width = 0;
-  int32_t height = 0;
+    int32_t width = 0;
+    int32_t height = 0;
 };
 
 /// Ceiling of v at 1/256 pixel, clamped to [0, limit].
@@ -32,4 +32,4 @@ ENGINE_API void reduce_max_2x2(float* out, const float* in, raster_size out_size
 /// dst[k] = min(src[k], dst[k]) over the whole buffer.
 ENGINE_API void merge_min(float* dst, const float* src, raster_size size);
 
-}  // namespace depth_raster
+} // namespace depth_raster

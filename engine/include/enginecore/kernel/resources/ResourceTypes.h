@@ -6,13 +6,13 @@
 #include <cstdint>
 
 struct SResourceType {
-  const char* m_InternalName;
-  const char* m_Tag;          ///< exactly 8 characters, blank-padded
-  const char* m_DisplayName;
-  uint32_t m_TypeId;          ///< pack entries carry the low 8 bits
-  uint16_t m_Number;
-  uint16_t m_Version;         ///< expected on every platform but 4 and 5
-  uint16_t m_VersionCafeDurango;  ///< expected on platforms 4 and 5
+    const char* m_InternalName;
+    const char* m_Tag; ///< exactly 8 characters, blank-padded
+    const char* m_DisplayName;
+    uint32_t m_TypeId; ///< pack entries carry the low 8 bits
+    uint16_t m_Number;
+    uint16_t m_Version;            ///< expected on every platform but 4 and 5
+    uint16_t m_VersionCafeDurango; ///< expected on platforms 4 and 5
 };
 
 inline constexpr int RESOURCE_TYPE_COUNT = 31;

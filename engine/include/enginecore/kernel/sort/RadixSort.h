@@ -7,15 +7,15 @@
 
 /// 32-bit key in bytes 0-3; bytes 4-15 are payload.
 struct SRadixRecord32 {
-  uint32_t key;
-  uint32_t extra;
-  uint64_t value;
+    uint32_t key;
+    uint32_t extra;
+    uint64_t value;
 };
 
 /// 64-bit key in bytes 0-7; bytes 8-15 are payload.
 struct SRadixRecord64 {
-  uint64_t key;
-  uint64_t value;
+    uint64_t key;
+    uint64_t value;
 };
 
 static_assert(sizeof(SRadixRecord32) == 16 && sizeof(SRadixRecord64) == 16, "sort records are 16 bytes");

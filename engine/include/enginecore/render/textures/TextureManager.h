@@ -22,7 +22,11 @@ struct STextureLevel {
 };
 
 namespace ETextureKind {
-enum TYPE : uint32_t { PLAIN = 0, VOLUME = 1, CUBE = 2 };
+enum TYPE : uint32_t {
+    PLAIN = 0,
+    VOLUME = 1,
+    CUBE = 2
+};
 }
 
 class ENGINE_API CTexture {

@@ -17,8 +17,7 @@
 class CVarSet;
 
 namespace EVarType {
-enum TYPE : uint16_t
-{
+enum TYPE : uint16_t {
     NONE = 0,
     INT = 1,
     FLOAT = 2,
@@ -29,8 +28,7 @@ enum TYPE : uint16_t
 } // namespace EVarType
 
 namespace FVar {
-enum FLAGS : uint16_t
-{
+enum FLAGS : uint16_t {
     PRIVATE = 1u << 0,      ///< never registered nor deleted by the registry
     OVERWRITABLE = 1u << 1, ///< a variable script may overwrite the value
 };

@@ -50,7 +50,11 @@ public:
         const CRTTIField* m_First;
         const CRTTIField* m_Last;
     };
-    enum EState : int32_t { CREATED = 0, SIZED = 1, DEFAULTS_BUILT = 2 };
+    enum EState : int32_t {
+        CREATED = 0,
+        SIZED = 1,
+        DEFAULTS_BUILT = 2
+    };
 
     explicit CRttiInfo(CRTTI* owner);
     ~CRttiInfo() override;

@@ -34,8 +34,8 @@ public:
     void Initialize(ITools*, IFactory*, CRTTIManager*, bool, bool) override
     {
         m_Game = new CScriptClassRTTI<CCounted<IGame>>("Game", nullptr, CGame::GetStaticRTTI(), this);
-        m_Actor = new CScriptClassRTTI<CCounted<IGSObject>>("TestActor", nullptr, CGSObject::GetStaticRTTI(), this,
-                                                           0x20100);
+        m_Actor =
+            new CScriptClassRTTI<CCounted<IGSObject>>("TestActor", nullptr, CGSObject::GetStaticRTTI(), this, 0x20100);
         m_Prop = new CScriptClassRTTI<CCounted<IGSObject>>("TestProp", m_Actor, nullptr, this);
     }
     void Shutdown() override

@@ -3,6 +3,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
+# Every tracked source must match .clang-format.
+"$root/scripts/check-format.sh"
 "$root/scripts/build.sh"
 # Every fuzz target once over each of its seeds (a separate clang build).
 if command -v clang++ >/dev/null 2>&1; then

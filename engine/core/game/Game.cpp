@@ -1,8 +1,11 @@
 // The engine's game object: pairing and the settings it keeps so far.
 #include "enginecore/game/Game.h"
 
+#include "enginecore/game/FrameLoop.h"
 #include "enginecore/game/IGame.h"
 #include "enginecore/rtti/RTTI.h"
+
+#include "vfsys/Log.h"
 
 namespace {
 CGame* s_Game = nullptr;
@@ -13,10 +16,33 @@ IGame::~IGame() = default;
 
 CGame* IGame::GetGame() const { return static_cast<CGame*>(GetEngineObject()); }
 
+void IGame::OnPaint()
+{
+    CGame* game = GetGame();
+    if (game == nullptr) {
+        LOG_FUNC(Log::ELevel::ERRR, "Game", "IGame::OnPaint", "No engine game object\n");
+        return;
+    }
+    game->OnPaint();
+}
+
+int32_t IGame::Main()
+{
+    CGame* game = GetGame();
+    if (game == nullptr) {
+        LOG_FUNC(Log::ELevel::ERRR, "Game", "IGame::Main", "No engine game object\n");
+        return 0;
+    }
+    return game->Main();
+}
+
 CGame::CGame(IGame* gameObject) : CGSObject(gameObject), m_GameObject(gameObject) { s_Game = this; }
 
 CGame::~CGame()
 {
+    // The loop waits for its simulation job before the services it uses go.
+    delete m_FrameLoop;
+    m_FrameLoop = nullptr;
     if (s_Game == this)
         s_Game = nullptr;
 }
@@ -30,6 +56,33 @@ void CGame::SetGameFolder(const char* name)
 {
     m_HasGameFolder = name != nullptr;
     m_GameFolder = name != nullptr ? name : "";
+}
+
+void CGame::CreateServices(const char* commandLine)
+{
+    m_Services.Create(commandLine);
+    // No thread-context manager or renderer exists yet: the loop copies and
+    // draws nothing until they join.
+    if (m_FrameLoop == nullptr)
+        m_FrameLoop = new CFrameLoop(m_Services.GetJobManager(), m_Services.GetTimeManager(), nullptr);
+}
+
+void CGame::OnPaint()
+{
+    if (m_FrameLoop == nullptr) {
+        LOG_FUNC(Log::ELevel::ERRR, "Game", "CGame::OnPaint", "No frame loop before the services are created\n");
+        return;
+    }
+    m_FrameLoop->OnPaint();
+}
+
+int32_t CGame::Main()
+{
+    if (m_FrameLoop == nullptr) {
+        LOG_FUNC(Log::ELevel::ERRR, "Game", "CGame::Main", "No frame loop before the services are created\n");
+        return 0;
+    }
+    return m_FrameLoop->Main();
 }
 
 void CGame::WaitForRenderThreads()

@@ -62,6 +62,13 @@ public:
     std::recursive_mutex& GetLock() { return m_Lock; }
 
     CGameServices& GetServices() { return m_Services; }
+    /// Creates the services (see CGameServices::Create) and, with them, the
+    /// frame loop; what exists already is kept.
+    void CreateServices(const char* commandLine);
+    /// One frame of the frame loop; logged and skipped without one.
+    void OnPaint();
+    /// One frame; returns the keep-running value, 0 without a frame loop.
+    int32_t Main();
     CFrameLoop* GetFrameLoop() const { return m_FrameLoop; }
     int32_t m_EditorMode = 0;
 

@@ -2,6 +2,7 @@
 // the platform selector, creating and destroying the game, and unbinding.
 #include "enginecore/EngineEntry.h"
 #include "enginecore/factory/Factory.h"
+#include "enginecore/game/FrameLoop.h"
 #include "enginecore/game/Game.h"
 #include "enginecore/game/IGame.h"
 #include "enginecore/gameobject/GameObjectRegistration.h"
@@ -183,6 +184,42 @@ TEST_F(BoundGameTest, FullLifecycleLeavesNothingBehind)
     EXPECT_EQ(face->GetObjectsCount(), 2);
     face->DestroyObject(actor);
     face->DeletePendingObjects();
+
+    DestroyGame();
+    EXPECT_EQ(CGame::GetGame(), nullptr);
+    EXPECT_EQ(TestGameLiveObjects(), 0);
+    EXPECT_EQ(GetFactory()->GetObjectsCount(), 0);
+}
+
+TEST_F(BoundGameTest, HundredFramesWithoutRendererThenCleanTeardown)
+{
+    IGame* facade = CreateGame("Game", nullptr, true, "data");
+    ASSERT_NE(facade, nullptr);
+    CGame* game = CGame::GetGame();
+    ASSERT_NE(game, nullptr);
+    {
+        // Before the services exist a frame is refused, not run.
+        testsupport::CLogCapture log(testsupport::FLogCapture::CONSOLE_ONLY | testsupport::FLogCapture::ALL_LEVELS);
+        EXPECT_EQ(facade->Main(), 0);
+        facade->OnPaint();
+        EXPECT_TRUE(log.Contains("No frame loop before the services are created"));
+    }
+    game->CreateServices("/nothreads");
+    CFrameLoop* loop = game->GetFrameLoop();
+    ASSERT_NE(loop, nullptr);
+    game->CreateServices("/nothreads");
+    EXPECT_EQ(game->GetFrameLoop(), loop);
+
+    for (int i = 0; i < 100; ++i) {
+        if (i % 2 == 0)
+            facade->OnPaint();
+        else
+            ASSERT_EQ(facade->Main(), 1) << "frame " << i;
+    }
+    EXPECT_EQ(loop->GetFrameCount(), 100u);
+    EXPECT_EQ(loop->GetUpdatedFrames(), 100u);
+    EXPECT_FALSE(loop->IsSimulationRunning());
+    EXPECT_FALSE(loop->IsQuitPosted());
 
     DestroyGame();
     EXPECT_EQ(CGame::GetGame(), nullptr);

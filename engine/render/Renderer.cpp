@@ -1,6 +1,7 @@
 #include "enginecore/render/Renderer.h"
 
 #include "enginecore/kernel/JobManager.h"
+#include "enginecore/time/EngineClock.h"
 #include "enginecore/kernel/ThreadContextManager.h"
 #include "enginecore/math/Mtx34.h"
 #include "enginecore/math/Vec2.h"
@@ -14,17 +15,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <thread>
 
 namespace {
 
-uint32_t SystemClockMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint32_t>(uint64_t(now.tv_sec) * 1000u + uint64_t(now.tv_nsec) / 1000000u);
-}
+// The engine's monotonic clock, cut to the 32-bit millisecond count that
+// frame timing works in.
+uint32_t SystemClockMs() { return static_cast<uint32_t>(engineclock::NowMs()); }
 
 std::atomic<uint32_t (*)()> s_Clock{&SystemClockMs};
 std::atomic<CJobManager*> s_Jobs{nullptr};

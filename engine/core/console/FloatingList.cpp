@@ -2,9 +2,9 @@
 #include "enginecore/console/FloatingList.h"
 
 #include "enginecore/console/ConsoleRenderer.h"
+#include "enginecore/time/EngineClock.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace {
@@ -127,10 +127,7 @@ void CEngineGuiFloatingList::CanvasCallback::OnCustomDraw(CEngineGuiNode* node)
         return;
     const float lineHeight = std::floor(ConsoleLineHeight());
     // The highlight pulses between two yellows once every 1.5 s.
-    const double t = double(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::steady_clock::now().time_since_epoch())
-                                .count()) *
-                     0.001;
+    const double t = double(engineclock::NowMs()) * 0.001;
     const float s = float(std::sin(2.0 * 3.14159265358979 * t / 1.5));
     const uint32_t highlight = PackColour(1.0f, 1.0f, 0.0f, 0.6f * s + 0.4f * (1.0f - s));
     float y = 10.0f;

@@ -2,6 +2,7 @@
 #include "enginecore/profiler/Profiler.h"
 
 #include "enginecore/console/EngineConsole.h"
+#include "enginecore/time/EngineClock.h"
 
 #include "ksl/string.h"
 #include "vfsys/Log.h"
@@ -25,12 +26,7 @@ constexpr uint32_t ALARM_THRESHOLD = 2;
 
 std::atomic<CProfiler*> g_Profiler{nullptr};
 
-uint32_t SystemMilliseconds()
-{
-    return uint32_t(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
+uint32_t SystemMilliseconds() { return uint32_t(engineclock::NowMs()); }
 
 /// The console's statistics lock; a lock of our own while there is no console.
 std::unique_lock<std::recursive_mutex> StatisticsLock()

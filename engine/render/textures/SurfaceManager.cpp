@@ -13,12 +13,12 @@ CSurfaceManager& CSurfaceManager::Get()
 
 void CSurfaceManager::SetBackEnd(const SRendererAPIOps* ops) { m_Ops = ops; }
 
-RGeometryBuffer* CSurfaceManager::RegisterVertexBuffer(const void* data, uint32_t size, RGeometryBuffer** handle,
-                                                       uint32_t* offset)
+RGeometryBuffer* CSurfaceManager::RegisterBuffer(TCreateBuffer create, const char* name, const void* data,
+                                                 uint32_t size, RGeometryBuffer** handle, uint32_t* offset)
 {
     RGeometryBuffer* b = nullptr;
-    if (m_Ops != nullptr && m_Ops->RCreateStaticVertexBuffer != nullptr && data != nullptr && size != 0)
-        b = m_Ops->RCreateStaticVertexBuffer(size, data, 0, "pack vertices");
+    if (create != nullptr && data != nullptr && size != 0)
+        b = create(size, data, 0, name);
     if (b != nullptr) {
         std::lock_guard<std::mutex> lock(m_Lock);
         ++m_Live;
@@ -30,21 +30,18 @@ RGeometryBuffer* CSurfaceManager::RegisterVertexBuffer(const void* data, uint32_
     return b;
 }
 
+RGeometryBuffer* CSurfaceManager::RegisterVertexBuffer(const void* data, uint32_t size, RGeometryBuffer** handle,
+                                                       uint32_t* offset)
+{
+    return RegisterBuffer(m_Ops != nullptr ? m_Ops->RCreateStaticVertexBuffer : nullptr, "pack vertices", data, size,
+                          handle, offset);
+}
+
 RGeometryBuffer* CSurfaceManager::RegisterIndexBuffer(const void* data, uint32_t size, RGeometryBuffer** handle,
                                                       uint32_t* offset)
 {
-    RGeometryBuffer* b = nullptr;
-    if (m_Ops != nullptr && m_Ops->RCreateStaticIndexBuffer != nullptr && data != nullptr && size != 0)
-        b = m_Ops->RCreateStaticIndexBuffer(size, data, 0, "pack indices");
-    if (b != nullptr) {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        ++m_Live;
-    }
-    if (handle != nullptr)
-        *handle = b;
-    if (offset != nullptr)
-        *offset = 0;
-    return b;
+    return RegisterBuffer(m_Ops != nullptr ? m_Ops->RCreateStaticIndexBuffer : nullptr, "pack indices", data, size,
+                          handle, offset);
 }
 
 void CSurfaceManager::ReleaseVertexBuffer(RGeometryBuffer* handle, uint32_t)

@@ -35,6 +35,9 @@ public:
     uint32_t LiveBufferCount();
 
 private:
+    using TCreateBuffer = RGeometryBuffer* (*)(uint32_t, const void*, uint32_t, const char*);
+    RGeometryBuffer* RegisterBuffer(TCreateBuffer create, const char* name, const void* data, uint32_t size,
+                                    RGeometryBuffer** handle, uint32_t* offset);
     const SRendererAPIOps* m_Ops = nullptr;
     std::mutex m_Lock;
     uint32_t m_Live = 0;

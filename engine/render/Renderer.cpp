@@ -170,7 +170,7 @@ CRenderContext* CRenderer::AcquireDeferredContext(void* threadNode)
         }
         context->SetThreadNode(threadNode);
     }
-    context->Reset();
+    context->ResetState();
     context->ClearCounters();
     return context;
 }

@@ -15,7 +15,7 @@
 #include "enginecore/meshes/CompactMesh.h"
 #include "enginecore/meshes/MeshMgr.h"
 #include "enginecore/render/RendererApi.h"
-#include "enginecore/render/textures/SurfaceManager.h"
+#include "enginecore/render/surfaces/SurfaceManager.h"
 #include "enginecore/render/textures/TextureManager.h"
 #include "enginecore/world/TinyObjectsData.h"
 
@@ -218,15 +218,17 @@ void CRLRPlatformPC::OnBeforeRelease(CResourceDataPack* pack)
     for (CTexture* t : textures)
         CTextureManager::Get().Destroy(t);
     if (!IsNullRenderer()) {
-        CSurfaceManager& s = CSurfaceManager::Get();
+        CSurfaceManager* s = g_SurfaceManager;
         const SRendererAPIOps* ops = GetRenderer()->GetBackEnd();
         if (sharedVertex != nullptr) {
-            s.RemoveSharedBuffer(sharedVertex);
+            if (s != nullptr)
+                s->UnregisterVertexBuffer(sharedVertex);
             if (ops != nullptr && ops->RReleaseStaticVertexBuffer != nullptr)
                 ops->RReleaseStaticVertexBuffer(&sharedVertex);
         }
         if (sharedIndex != nullptr) {
-            s.RemoveSharedBuffer(sharedIndex);
+            if (s != nullptr)
+                s->UnregisterIndexBuffer(sharedIndex);
             if (ops != nullptr && ops->RReleaseStaticIndexBuffer != nullptr)
                 ops->RReleaseStaticIndexBuffer(&sharedIndex);
         }
@@ -263,8 +265,10 @@ void CRLRPlatformPC::CreateSharedBuffers(CResourceDataPack* pack)
     r->m_SharedIndexBuffer = ib;
     r->m_SharedVertexSize = v->m_BlockSize;
     r->m_SharedIndexSize = i->m_BlockSize;
-    CSurfaceManager::Get().AddSharedBuffer(vb, v->m_BlockSize);
-    CSurfaceManager::Get().AddSharedBuffer(ib, i->m_BlockSize);
+    if (CSurfaceManager* s = g_SurfaceManager) {
+        s->AddVertexBufferBlock(vb, v->m_BlockSize);
+        s->AddIndexBufferBlock(ib, i->m_BlockSize);
+    }
 }
 
 RGeometryBuffer* CRLRPlatformPC::CreatePackBuffer(CResourceDataPack* pack, const RDPPartRequest& part, bool index,
@@ -289,11 +293,13 @@ RGeometryBuffer* CRLRPlatformPC::CreatePackBuffer(CResourceDataPack* pack, const
         *size = part.m_Size;
         return shared;
     }
-    CSurfaceManager& s = CSurfaceManager::Get();
+    CSurfaceManager* s = g_SurfaceManager;
+    if (s == nullptr)
+        return nullptr;
     if (index)
-        s.RegisterIndexBuffer(part.m_Data, part.m_Size, handle, offset);
+        s->RegisterIndexBuffer(part.m_Data, part.m_Size, handle, offset);
     else
-        s.RegisterVertexBuffer(part.m_Data, part.m_Size, handle, offset);
+        s->RegisterVertexBuffer(part.m_Data, part.m_Size, handle, offset);
     *size = part.m_Size;
     return *handle;
 }
@@ -308,10 +314,12 @@ bool CRLRPlatformPC::ReleasePackBuffer(CResourceDataPack* pack, RGeometryBuffer*
             if (handle == (index ? r->m_SharedIndexBuffer : r->m_SharedVertexBuffer))
                 return false;
     }
-    if (index)
-        CSurfaceManager::Get().ReleaseIndexBuffer(handle, size);
-    else
-        CSurfaceManager::Get().ReleaseVertexBuffer(handle, size);
+    if (CSurfaceManager* s = g_SurfaceManager) {
+        if (index)
+            s->ReleaseIndexBuffer(handle, size);
+        else
+            s->ReleaseVertexBuffer(handle, size);
+    }
     return true;
 }
 

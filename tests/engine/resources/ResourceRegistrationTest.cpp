@@ -8,7 +8,7 @@
 #include "enginecore/meshes/MeshMgr.h"
 #include "enginecore/render/RendererApi.h"
 #include "enginecore/render/materials/MaterialMgr.h"
-#include "enginecore/render/textures/SurfaceManager.h"
+#include "enginecore/render/surfaces/SurfaceManager.h"
 #include "enginecore/render/textures/TextureManager.h"
 #include "enginecore/world/TinyObjectsData.h"
 
@@ -347,7 +347,9 @@ TEST_F(RegistrationTest, SharedBuffersServeEveryMeshOfThePack)
 {
     CFakeRenderer renderer;
     m_Runtime->SetRenderer(&renderer);
-    CSurfaceManager::Get().SetBackEnd(&renderer.m_Ops);
+    CSurfaceManager surfaces(false);
+    surfaces.SetBackEnd(&renderer.m_Ops);
+    g_SurfaceManager = &surfaces;
     CPackWriter w(Path("shared.rpack"));
     w.Storage(240, ERDPStorage::UNCOMPRESSED_TYPE).Storage(241, ERDPStorage::UNCOMPRESSED_TYPE);
     for (const char* name : {"a", "b"}) {
@@ -367,7 +369,7 @@ TEST_F(RegistrationTest, SharedBuffersServeEveryMeshOfThePack)
     EXPECT_NE(a->m_VertexOffset, b->m_VertexOffset);
     EXPECT_EQ(a->m_VertexSize, 96u);
     Release(pack);
-    CSurfaceManager::Get().SetBackEnd(nullptr);
+    g_SurfaceManager = nullptr;
     m_Runtime->SetRenderer(nullptr);
 }
 

@@ -530,14 +530,14 @@ void CRenderContext::OverrideShader(uint32_t stage, RShader* shader)
 
 void CRenderContext::SetPassOnly(IMaterialPass* pass)
 {
+    if (pass == m_Pass)
+        return;
     const void* program = pass != nullptr ? pass->GetProgram() : nullptr;
     const void* current = m_Pass != nullptr ? m_Pass->GetProgram() : nullptr;
     if (program != current)
         m_Dirty |= FRenderDirty::PROGRAM;
-    if (pass != m_Pass) {
-        m_Dirty |= FRenderDirty::PASS;
-        m_Pass = pass;
-    }
+    m_Dirty |= FRenderDirty::PASS;
+    m_Pass = pass;
 }
 
 void CRenderContext::SetPass(IMaterialPass* pass)

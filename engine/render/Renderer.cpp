@@ -8,6 +8,7 @@
 #include "enginecore/math/Vec3.h"
 #include "enginecore/render/RBridge.h"
 #include "enginecore/render/RenderContext.h"
+#include "enginecore/render/surfaces/SurfaceManager.h"
 #include "enginecore/render/vars/VarMgr.h"
 
 #include "vfsys/Log.h"
@@ -228,17 +229,22 @@ bool CRenderer::ApplyVideoSettings(void* window, void* secondWindow, uint32_t wi
 void CRenderer::OnDeviceLost(uint64_t context)
 {
     CRenderer* self = reinterpret_cast<CRenderer*>(context);
-    // The dynamic buffers, post-process buffers, dynamic textures and surface
-    // buffers are released here as those modules land.
-    self->m_Flags.fetch_or(FLAG_DEVICE_LOST);
+    // The dynamic buffers, post-process buffers and dynamic textures are
+    // released here as those modules land.
+    if (self->m_Flags.fetch_or(FLAG_DEVICE_LOST) & FLAG_DEVICE_LOST)
+        return;
+    if (g_SurfaceManager != nullptr)
+        g_SurfaceManager->ReleaseDeviceBuffers();
 }
 
 void CRenderer::OnDeviceRestored(uint64_t context)
 {
     CRenderer* self = reinterpret_cast<CRenderer*>(context);
+    if (g_SurfaceManager != nullptr)
+        g_SurfaceManager->RecreateDeviceBuffers();
     if (self->m_Immediate != nullptr) {
         self->m_Immediate->SetThreadNode(nullptr);
-        self->m_Immediate->Reset();
+        self->m_Immediate->ResetState();
     }
     if (self->m_Fullscreen && g_RendererAPI != nullptr)
         RApi()->RSetGamma(self->m_Gamma);

@@ -670,3 +670,23 @@ TEST_F(SurfaceDrawTest, FilledSurfaceDrawsThroughTheImmediateContext)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SurfaceDrawTest, DeviceChangesRebuildTheDynamicStreams)
+{
+    CSurfaceManager manager(false);
+    g_SurfaceManager = &manager;
+    const uint32_t descs[] = {Desc(POS, 0, FLOAT3, 0, FVertexElement::PRIVATE_BUFFER | FVertexElement::DYNAMIC)};
+    CSurface* s = manager.CreateSurface(0, "dynamic", descs, 1, 4, nullptr, 0, 0);
+    ASSERT_NE(s, nullptr);
+    FakeBackEnd::Get().m_Calls.clear();
+    ASSERT_TRUE(m_Saved->m_Ops->RChangeDeviceState(nullptr, nullptr, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0));
+    EXPECT_EQ(FakeBackEnd::Get().Slots(), (std::vector<uint32_t>{19, 18}));
+    EXPECT_NE(s->m_Elements[0].m_Buffer, nullptr);
+    EXPECT_EQ(g_RendererImpl->GetFlags() & CRenderer::FLAG_DEVICE_LOST, 0u);
+    manager.ReleaseSurface(&s, false);
+    g_SurfaceManager = nullptr;
+}
+
+} // namespace

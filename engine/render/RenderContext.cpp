@@ -445,25 +445,19 @@ const mtx34& CRenderContext::GetModelViewMatrix()
     return m_ModelView;
 }
 
-bool CRenderContext::SetStateVariantB(bool on)
+bool CRenderContext::SetVariantBit(uint32_t bit, bool on)
 {
-    const bool previous = (m_Variants & 2) != 0;
+    const bool previous = (m_Variants & bit) != 0;
     if (previous != on) {
-        m_Variants ^= 2;
+        m_Variants ^= bit;
         m_Dirty |= FRenderDirty::PASS;
     }
     return previous;
 }
 
-bool CRenderContext::SetStateVariantA(bool on)
-{
-    const bool previous = (m_Variants & 1) != 0;
-    if (previous != on) {
-        m_Variants ^= 1;
-        m_Dirty |= FRenderDirty::PASS;
-    }
-    return previous;
-}
+bool CRenderContext::SetStateVariantB(bool on) { return SetVariantBit(2, on); }
+
+bool CRenderContext::SetStateVariantA(bool on) { return SetVariantBit(1, on); }
 
 uint32_t CRenderContext::SetShaderOverrideMode(uint32_t mode)
 {

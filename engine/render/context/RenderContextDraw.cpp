@@ -207,17 +207,23 @@ void CRenderContext::BindAndDrawSurface(const SDrawable& drawable, uint32_t inst
     DrawSurface(drawable.m_Surface, range, instances);
 }
 
-void CRenderContext::DrawRange(const SDrawable& drawable, const SDrawRange& range)
+CRenderContext::SImmediateState CRenderContext::PrepareRangeDraw(const SDrawable& drawable, const SDrawRange& range,
+                                                                 bool instanced)
 {
-    const uint32_t savedOffset = m_Immediate.m_VertexOffset;
-    const uint32_t savedCount = m_Immediate.m_VertexCount;
+    const SImmediateState saved = m_Immediate;
     m_Immediate.m_VertexBuffer = RendererDynamicVertices();
     m_Immediate.m_VertexOffset = range.m_VertexOffset;
     m_Immediate.m_PrimitiveType = range.m_PrimitiveType;
     m_Immediate.m_VertexCount = range.m_VertexCount;
     SetPassOnly(drawable.m_Pass);
-    BindSurfaceStreams(drawable.m_Surface, false);
+    BindSurfaceStreams(drawable.m_Surface, instanced);
     CommitState();
+    return saved;
+}
+
+void CRenderContext::DrawRange(const SDrawable& drawable, const SDrawRange& range)
+{
+    const SImmediateState saved = PrepareRangeDraw(drawable, range, false);
     if (const SRendererAPIOps* ops = Ops()) {
         if (range.m_IndexOffset == -1)
             ops->RDraw(m_BackEnd, range.m_PrimitiveType, 0, range.m_PrimitiveCount, 1, 0, 0);
@@ -225,8 +231,8 @@ void CRenderContext::DrawRange(const SDrawable& drawable, const SDrawRange& rang
             ops->RDrawIndexed(m_BackEnd, range.m_PrimitiveType, RendererDynamicIndices(), 0, range.m_VertexCount,
                               static_cast<uint32_t>(range.m_IndexOffset) / 2, range.m_PrimitiveCount, 0, 0);
     }
-    m_Immediate.m_VertexOffset = savedOffset;
-    m_Immediate.m_VertexCount = savedCount;
+    m_Immediate.m_VertexOffset = saved.m_VertexOffset;
+    m_Immediate.m_VertexCount = saved.m_VertexCount;
 }
 
 void CRenderContext::DrawRangeInstanced(const SDrawable& drawable, const SDrawRange& range, uint32_t perInstance)
@@ -234,15 +240,7 @@ void CRenderContext::DrawRangeInstanced(const SDrawable& drawable, const SDrawRa
     const uint64_t vertices = VerticesOfPrimitives(range.m_PrimitiveType, range.m_PrimitiveCount);
     const uint64_t many = perInstance != 0 ? vertices / perInstance : 0;
     const uint32_t instances = many > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(many);
-    const uint32_t savedOffset = m_Immediate.m_VertexOffset;
-    const uint32_t savedCount = m_Immediate.m_VertexCount;
-    m_Immediate.m_VertexBuffer = RendererDynamicVertices();
-    m_Immediate.m_VertexOffset = range.m_VertexOffset;
-    m_Immediate.m_PrimitiveType = range.m_PrimitiveType;
-    m_Immediate.m_VertexCount = range.m_VertexCount;
-    SetPassOnly(drawable.m_Pass);
-    BindSurfaceStreams(drawable.m_Surface, instances != 0);
-    CommitState();
+    const SImmediateState saved = PrepareRangeDraw(drawable, range, instances != 0);
     if (const SRendererAPIOps* ops = Ops()) {
         if (range.m_IndexOffset == -1)
             ops->RDraw(m_BackEnd, range.m_PrimitiveType, 0, range.m_PrimitiveCount, perInstance, instances, 0);
@@ -251,8 +249,8 @@ void CRenderContext::DrawRangeInstanced(const SDrawable& drawable, const SDrawRa
                               static_cast<uint32_t>(range.m_IndexOffset) / 2,
                               PrimitivesPerInstance(range.m_PrimitiveType, perInstance), instances, 0);
     }
-    m_Immediate.m_VertexOffset = savedOffset;
-    m_Immediate.m_VertexCount = savedCount;
+    m_Immediate.m_VertexOffset = saved.m_VertexOffset;
+    m_Immediate.m_VertexCount = saved.m_VertexCount;
 }
 
 void CRenderContext::DrawRepeatedWithConstants(const SDrawable& drawable, const void* data, uint32_t vectorsPerDraw,

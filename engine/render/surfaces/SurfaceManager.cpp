@@ -384,36 +384,43 @@ bool CSurfaceManager::ReleaseIndexBuffer(RGeometryBuffer* handle, uint32_t size)
     return GiveBack(m_IndexPool, handle, size, false);
 }
 
-bool CSurfaceManager::RegisterVertexBuffer(const void* data, uint32_t size, RGeometryBuffer** handle, uint32_t* offset)
+bool CSurfaceManager::RegisterBuffer(bool vertex, const void* data, uint32_t size, RGeometryBuffer** handle,
+                                     uint32_t* offset)
 {
-    CSurfaceRendererLock lock("CSurfaceManager::RegisterVertexBuffer");
-    GetVertexBuffer(handle, offset, size);
+    if (vertex)
+        GetVertexBuffer(handle, offset, size);
+    else
+        GetIndexBuffer(handle, offset, size);
     const SRendererAPIOps* ops = GetBackEnd();
     if (*handle == nullptr || ops == nullptr)
         return false;
-    void* p = ops->RLockVertexBuffer(*handle, *offset, size, 0);
-    if (p == nullptr)
+    void* p = (vertex ? ops->RLockVertexBuffer : ops->RLockIndexBuffer)(*handle, *offset, size, 0);
+    if (p == nullptr) {
+        // The region goes back: a failed registration leaves nothing taken.
+        if (vertex)
+            ReleaseVertexBuffer(*handle, size);
+        else
+            ReleaseIndexBuffer(*handle, size);
+        *handle = nullptr;
+        *offset = 0;
         return false;
+    }
     if (data != nullptr && size != 0)
         std::memcpy(p, data, size);
-    ops->RUnlockVertexBuffer(*handle, p);
+    (vertex ? ops->RUnlockVertexBuffer : ops->RUnlockIndexBuffer)(*handle, p);
     return true;
+}
+
+bool CSurfaceManager::RegisterVertexBuffer(const void* data, uint32_t size, RGeometryBuffer** handle, uint32_t* offset)
+{
+    CSurfaceRendererLock lock("CSurfaceManager::RegisterVertexBuffer");
+    return RegisterBuffer(true, data, size, handle, offset);
 }
 
 bool CSurfaceManager::RegisterIndexBuffer(const void* data, uint32_t size, RGeometryBuffer** handle, uint32_t* offset)
 {
     CSurfaceRendererLock lock("CSurfaceManager::RegisterIndexBuffer");
-    GetIndexBuffer(handle, offset, size);
-    const SRendererAPIOps* ops = GetBackEnd();
-    if (*handle == nullptr || ops == nullptr)
-        return false;
-    void* p = ops->RLockIndexBuffer(*handle, *offset, size, 0);
-    if (p == nullptr)
-        return false;
-    if (data != nullptr && size != 0)
-        std::memcpy(p, data, size);
-    ops->RUnlockIndexBuffer(*handle, p);
-    return true;
+    return RegisterBuffer(false, data, size, handle, offset);
 }
 
 void CSurfaceManager::AddVertexBufferBlock(RGeometryBuffer* handle, uint32_t size)

@@ -129,6 +129,7 @@ public:
         m_Calls.clear();
         m_FailLayouts = false;
         m_FailBuffers = false;
+        m_FailMaps = false;
         m_TargetWidth = 64;
         m_TargetHeight = 64;
     }
@@ -160,6 +161,7 @@ public:
     std::vector<SFakeCall> m_Calls;
     bool m_FailLayouts = false;
     bool m_FailBuffers = false;
+    bool m_FailMaps = false;
     int32_t m_LiveLayouts = 0;
     int32_t m_LiveBuffers = 0;
     uint32_t m_TargetWidth = 64;
@@ -183,7 +185,7 @@ private:
     uint64_t SizeOf(RGeometryBuffer* b) { return b != nullptr ? BufferOf(b)->m_Bytes.size() : 0; }
     void* Map(RGeometryBuffer* b, uint32_t offset, uint32_t size)
     {
-        if (b == nullptr || uint64_t(offset) + size > BufferOf(b)->m_Bytes.size())
+        if (m_FailMaps || b == nullptr || uint64_t(offset) + size > BufferOf(b)->m_Bytes.size())
             return nullptr;
         return BufferOf(b)->m_Bytes.data() + offset;
     }

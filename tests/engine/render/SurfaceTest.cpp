@@ -227,6 +227,11 @@ TEST_F(SurfaceTest, RegisteredDataIsCopiedIntoAPoolRegion)
     ASSERT_TRUE(m_Manager->RegisterVertexBuffer(data, 5, &h, &offset));
     EXPECT_EQ(std::memcmp(FakeBackEnd::BufferOf(h)->m_Bytes.data() + offset, data, 5), 0);
     EXPECT_TRUE(m_Manager->ReleaseVertexBuffer(h, 5));
+    Fake().m_FailMaps = true;
+    EXPECT_FALSE(m_Manager->RegisterIndexBuffer(data, 5, &h, &offset));
+    EXPECT_EQ(h, nullptr);
+    EXPECT_EQ(m_Manager->GetIndexPool().size(), 0u) << "the region went back with its block";
+    Fake().m_FailMaps = false;
     // A block that wraps another owner's buffer is never allocated from and
     // leaves without a release.
     RGeometryBuffer* foreign = reinterpret_cast<RGeometryBuffer*>(uintptr_t(0x40));

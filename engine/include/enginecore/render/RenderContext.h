@@ -360,6 +360,10 @@ public:
 
 private:
     void SetPassOnly(IMaterialPass* pass);
+    /// Points the dynamic state at a range, sets the pass, binds and commits;
+    /// answers the state to put back afterwards.
+    SImmediateState PrepareRangeDraw(const SDrawable& drawable, const SDrawRange& range, bool instanced);
+    bool SetVariantBit(uint32_t bit, bool on);
     /// Draw-stream binding: the dynamic vertex data with the surface's draw-stream stride.
     void ReadTargetSize(uint32_t* width, uint32_t* height);
     void ClearBindingCaches();

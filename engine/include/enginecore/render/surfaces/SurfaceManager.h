@@ -89,6 +89,7 @@ private:
     void UnlinkSurface(CSurface* surface);
     static void TakeRegion(ksl::list<SPoolBlock>& pool, RGeometryBuffer* buffer, uint32_t capacity, uint32_t request,
                            RGeometryBuffer** handle, uint32_t* offset);
+    bool RegisterBuffer(bool vertex, const void* data, uint32_t size, RGeometryBuffer** handle, uint32_t* offset);
     bool GiveBack(ksl::list<SPoolBlock>& pool, RGeometryBuffer* handle, uint64_t size, bool vertex);
     bool SetUpElements(CSurface* s, int32_t category, const char* name);
 

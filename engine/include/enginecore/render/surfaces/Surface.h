@@ -1,6 +1,6 @@
 #pragma once
-// A render surface: vertex elements grouped into vertex streams, the shared
-// vertex declarations that describe them to the back end, and index ranges.
+// A render surface: drawable geometry as vertex elements in streams, a
+// shared declaration the back end reads the streams by, and index ranges.
 // Surfaces are made and released by CSurfaceManager (SurfaceManager.h).
 //
 // Element descriptor word: bits 0-4 usage (signed; 14 = no element), 5-8

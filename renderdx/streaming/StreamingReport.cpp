@@ -53,8 +53,7 @@ void WriteReport(fs::ifile& file)
         const uint64_t size =
             uint32_t(loaded) <= levels ? uint64_t(mips.DataSize()) - mips.Offset(levels - uint32_t(loaded)) : 0;
         char distance[32];
-        std::snprintf(distance, sizeof(distance), "%6.1fm",
-                      double(entry->m_PriorityDistance.load(std::memory_order_relaxed)) * 0.01);
+        std::snprintf(distance, sizeof(distance), "%6.1fm", double(PriorityDistance(*entry)) * 0.01);
         report.AddRow({Grouped(number++), entry->m_Pack->GetPhysicalResourceParentName(entry->m_Header),
                        Grouped(entry->m_Wanted.load(std::memory_order_relaxed)), Grouped(current->m_Levels),
                        Grouped(mips.Streamable()), Grouped(current->m_Width), Grouped(current->m_Height),

@@ -102,25 +102,91 @@ int32_t CurrentLevels(const RTexture* texture)
     return static_cast<int32_t>(texture->m_Streamed != nullptr ? texture->m_Streamed->m_Levels : texture->m_Levels);
 }
 
-void LowerDistance(std::atomic<int32_t>& distance, int32_t value)
+uint64_t Stamped(uint32_t frame, int32_t distance) { return uint64_t(frame) << 32 | uint32_t(distance); }
+
+int32_t DistanceIn(const RStreamEntry& entry, uint32_t frame)
 {
-    int32_t old = distance.load(std::memory_order_relaxed);
-    while (value < old && !distance.compare_exchange_weak(old, value, std::memory_order_relaxed)) {
+    const uint64_t stamped = entry.m_Distance.load(std::memory_order_relaxed);
+    return uint32_t(stamped >> 32) == frame ? int32_t(uint32_t(stamped)) : NO_DISTANCE;
+}
+
+void SetDistance(RStreamEntry& entry, int32_t distance)
+{
+    entry.m_Distance.store(Stamped(Streamer().m_Frame.load(std::memory_order_relaxed), distance),
+                           std::memory_order_relaxed);
+}
+
+/// Keeps the smaller of this frame's distances; a stamp of an older frame counts as none.
+void LowerDistance(RStreamEntry& entry, int32_t value)
+{
+    const uint32_t frame = Streamer().m_Frame.load(std::memory_order_relaxed);
+    uint64_t old = entry.m_Distance.load(std::memory_order_relaxed);
+    for (;;) {
+        if (uint32_t(old >> 32) == frame && int32_t(uint32_t(old)) <= value)
+            return;
+        if (entry.m_Distance.compare_exchange_weak(old, Stamped(frame, value), std::memory_order_relaxed))
+            return;
     }
 }
 
-/// Claims the entry and pushes it: an entry already on the stack is not pushed again.
+void AddHolding(RStreamEntry& entry)
+{
+    if (entry.m_Holding)
+        return;
+    std::vector<RStreamEntry*>& holding = Streamer().m_Holding;
+    auto at =
+        std::lower_bound(holding.begin(), holding.end(), &entry,
+                         [](const RStreamEntry* a, const RStreamEntry* b) { return a->m_Sequence < b->m_Sequence; });
+    holding.insert(at, &entry);
+    entry.m_Holding = true;
+}
+
+void RemoveHolding(RStreamEntry& entry)
+{
+    if (!entry.m_Holding)
+        return;
+    std::vector<RStreamEntry*>& holding = Streamer().m_Holding;
+    holding.erase(std::find(holding.begin(), holding.end(), &entry));
+    entry.m_Holding = false;
+}
+
+/// The segment of a request buffer, made by the first push that needs it.
+std::atomic<RStreamEntry*>* RequestSegment(STextureStreamer::SRequestBuffer& buffer, uint32_t index)
+{
+    std::atomic<std::atomic<RStreamEntry*>*>& slot = buffer.m_Segments[index];
+    std::atomic<RStreamEntry*>* segment = slot.load(std::memory_order_acquire);
+    if (segment != nullptr)
+        return segment;
+    std::atomic<RStreamEntry*>* made =
+        new (std::nothrow) std::atomic<RStreamEntry*>[STextureStreamer::REQUEST_SEGMENT]();
+    if (made == nullptr)
+        return nullptr;
+    if (slot.compare_exchange_strong(segment, made, std::memory_order_acq_rel))
+        return made;
+    delete[] made;
+    return segment;
+}
+
+/// Claims the entry and pushes it: an entry already among the requests is not pushed again.
 void PushRequest(RStreamEntry* entry)
 {
     bool expected = false;
     if (!entry->m_Queued.compare_exchange_strong(expected, true, std::memory_order_acq_rel))
         return;
     STextureStreamer& s = Streamer();
-    RStreamEntry* head = s.m_RequestHead.load(std::memory_order_relaxed);
-    do {
-        entry->m_Next.store(head, std::memory_order_relaxed);
-    } while (!s.m_RequestHead.compare_exchange_weak(head, entry, std::memory_order_release, std::memory_order_relaxed));
-    s.m_RequestCount.fetch_add(1, std::memory_order_relaxed);
+    const uint64_t ticket = s.m_RequestTicket.fetch_add(1, std::memory_order_acq_rel);
+    const uint32_t index = static_cast<uint32_t>(ticket);
+    constexpr uint32_t capacity = STextureStreamer::REQUEST_SEGMENT * STextureStreamer::REQUEST_SEGMENTS;
+    std::atomic<RStreamEntry*>* segment =
+        index < capacity ? RequestSegment(s.m_Requests[(ticket >> 32) & 1], index / STextureStreamer::REQUEST_SEGMENT)
+                         : nullptr;
+    if (segment == nullptr) {
+        // No room (a million requests, or no memory for a segment): the
+        // request is dropped; the taker stops waiting for its slot.
+        entry->m_Queued.store(false, std::memory_order_release);
+        return;
+    }
+    segment[index % STextureStreamer::REQUEST_SEGMENT].store(entry, std::memory_order_release);
 }
 
 void AppendPending(RStreamOp* op)
@@ -165,6 +231,7 @@ void ReleaseResourceMemory(RStreamEntry& entry)
         return;
     entry.m_Pack->OnDemandSetResourceMemory(entry.m_Header, nullptr);
     ReleaseStreamMemory(memory);
+    RemoveHolding(entry);
 }
 
 void OnStreamEvent(void* argument, StreamStatus::ENUM status, uint32_t)
@@ -253,7 +320,8 @@ void FinishStreamIn(RStreamOp* op)
         entry->m_Streaming = false;
         entry->m_Done.store(false, std::memory_order_relaxed);
         entry->m_Pending = nullptr;
-        entry->m_PriorityDistance.store(0, std::memory_order_relaxed);
+        SetDistance(*entry, 0);
+        AddHolding(*entry);
     }
     else {
         // Its texture went while the read was out: only the memory is left.
@@ -298,7 +366,7 @@ int32_t StreamInTexture(RStreamEntry& entry, uint32_t& deferred)
     uint8_t* block = AllocateStreamMemory(bytes);
     if (block == nullptr) {
         deferred += bytes;
-        s.m_NearestStarved = std::min(s.m_NearestStarved, entry.m_PriorityDistance.load(std::memory_order_relaxed));
+        s.m_NearestStarved = std::min(s.m_NearestStarved, PriorityDistance(entry));
         return 1;
     }
     CResourceLoadingRuntime* runtime = CResourceLoadingRuntime::Get();
@@ -322,7 +390,7 @@ int32_t StreamInTexture(RStreamEntry& entry, uint32_t& deferred)
                                 HeaderPriority(entry.m_Header), offset, bytes)) {
         entry.m_Streaming = true;
         LOG_LINE(TraceLevel(), "Renderer", "StreamIn - %s (%d)- %d levels, %u bytes\n", entry.m_Texture->m_Name.c_str(),
-                 entry.m_PriorityDistance.load(std::memory_order_relaxed), wanted, bytes);
+                 PriorityDistance(entry), wanted, bytes);
         return 0;
     }
     entry.m_Pending = nullptr;
@@ -349,8 +417,8 @@ int32_t EvictStreamedTexture(RStreamEntry& entry)
     entry.m_Wanted.store(0, std::memory_order_relaxed);
     entry.m_Loaded = 0;
     entry.m_CurrentLevels.store(CurrentLevels(texture), std::memory_order_relaxed);
-    LOG_LINE(TraceLevel(), "Renderer", "EVICT %s (%d) @ %p\n", texture->m_Name.c_str(),
-             entry.m_PriorityDistance.load(std::memory_order_relaxed), static_cast<void*>(texture));
+    LOG_LINE(TraceLevel(), "Renderer", "EVICT %s (%d) @ %p\n", texture->m_Name.c_str(), PriorityDistance(entry),
+             static_cast<void*>(texture));
     return 1;
 }
 
@@ -389,6 +457,7 @@ void CancelAllReads()
                 entry->m_Pending = nullptr;
                 if (settled)
                     entry->m_Pack->OnDemandSetResourceMemory(entry->m_Header, nullptr);
+                RemoveHolding(*entry);
             }
             op->m_Entry = nullptr;
         }
@@ -457,10 +526,66 @@ uint32_t SMipTable::Streamable() const
     return skipped < levels ? levels - skipped : 0;
 }
 
-STextureStreamer& Streamer()
+STextureStreamer g_TextureStreamer;
+
+int32_t PriorityDistance(const RStreamEntry& entry)
 {
-    static STextureStreamer s_Streamer;
-    return s_Streamer;
+    const uint64_t stamped = entry.m_Distance.load(std::memory_order_relaxed);
+    return uint32_t(stamped >> 32) == Streamer().m_Frame.load(std::memory_order_relaxed) ? int32_t(uint32_t(stamped))
+                                                                                         : NO_DISTANCE;
+}
+
+STextureStreamer::~STextureStreamer()
+{
+    for (SRequestBuffer& buffer : m_Requests)
+        for (std::atomic<std::atomic<RStreamEntry*>*>& segment : buffer.m_Segments)
+            delete[] segment.load();
+}
+
+void TakeStreamRequests(std::vector<RStreamEntry*>& out)
+{
+    out.clear();
+    STextureStreamer& s = Streamer();
+    // Pushes from now on go to the other buffer.
+    uint64_t ticket = s.m_RequestTicket.load(std::memory_order_relaxed);
+    while (!s.m_RequestTicket.compare_exchange_weak(ticket, ((ticket >> 32) ^ 1) << 32, std::memory_order_acq_rel)) {
+    }
+    constexpr uint32_t capacity = STextureStreamer::REQUEST_SEGMENT * STextureStreamer::REQUEST_SEGMENTS;
+    const uint32_t count = std::min(static_cast<uint32_t>(ticket), capacity);
+    STextureStreamer::SRequestBuffer& buffer = s.m_Requests[(ticket >> 32) & 1];
+    using clock = std::chrono::steady_clock;
+    for (uint32_t i = 0; i < count; ++i) {
+        // A push holds its ticket for a moment before it fills its slot; one
+        // that could not get memory for its segment never does.
+        std::atomic<std::atomic<RStreamEntry*>*>& segment = buffer.m_Segments[i / STextureStreamer::REQUEST_SEGMENT];
+        RStreamEntry* entry = nullptr;
+        clock::time_point limit{};
+        for (bool first = true;; first = false) {
+            std::atomic<RStreamEntry*>* slots = segment.load(std::memory_order_acquire);
+            if (slots != nullptr) {
+                std::atomic<RStreamEntry*>& slot = slots[i % STextureStreamer::REQUEST_SEGMENT];
+                entry = slot.load(std::memory_order_acquire);
+                if (entry != nullptr) {
+                    slot.store(nullptr, std::memory_order_relaxed);
+                    break;
+                }
+            }
+            if (first)
+                limit = clock::now() + std::chrono::seconds(1);
+            else if (clock::now() > limit)
+                break;
+            std::this_thread::yield();
+        }
+        if (entry != nullptr)
+            out.push_back(entry);
+        else
+            LOG_LINE(Log::ELevel::ERRR, "Renderer", "Texture streaming request %u of the frame never arrived.\n", i);
+    }
+}
+
+uint32_t PendingStreamRequests()
+{
+    return static_cast<uint32_t>(Streamer().m_RequestTicket.load(std::memory_order_relaxed));
 }
 
 void ShiftStreamingClock(int32_t seconds) { s_ClockShift.fetch_add(seconds); }
@@ -525,10 +650,13 @@ void RRegisterStreamedTexture(uint32_t result[3], RTexture* texture, void* pack,
     entry->m_Header = header;
     entry->m_Texture = texture;
     entry->m_CurrentLevels.store(CurrentLevels(texture));
+    entry->m_Streamable.store(int32_t(SMipTable{static_cast<const uint8_t*>(mipTable)}.Streamable()));
+    entry->m_Distance.store(Stamped(0, NO_DISTANCE));
     SetHeaderPriority(header, -3);
     texture->m_MipTable = mipTable;
     STextureStreamer& s = Streamer();
     std::lock_guard<std::recursive_mutex> lock(s.m_Lock);
+    entry->m_Sequence = s.m_NextSequence++;
     s.m_Registry.push_back(entry);
     texture->m_StreamEntry = entry;
 }
@@ -571,9 +699,9 @@ void RequestStreamMips(RStreamEntry* entry, int32_t levels, int32_t distance)
     if (entry == nullptr)
         return;
     STextureStreamer& s = Streamer();
-    const int32_t streamable = static_cast<int32_t>(TableOf(entry->m_Texture).Streamable());
+    const int32_t streamable = entry->m_Streamable.load(std::memory_order_relaxed);
     levels = std::clamp(levels, 0, streamable);
-    LowerDistance(entry->m_PriorityDistance, distance);
+    LowerDistance(*entry, distance);
     if (levels > entry->m_CurrentLevels.load(std::memory_order_relaxed)) {
         entry->m_Wanted.store(levels, std::memory_order_relaxed);
         RaiseHeaderPriority(entry->m_Header,
@@ -591,31 +719,27 @@ uint32_t UpdateTextureStreaming()
     const uint32_t now = Clock();
     s.m_Now.store(now, std::memory_order_relaxed);
     bool exhausted = false;
-    RStreamEntry* requests = s.m_RequestHead.exchange(nullptr, std::memory_order_acquire);
-    if (requests != nullptr || !s.m_Forced.empty()) {
+    std::vector<RStreamEntry*>& requests = s.m_Taken;
+    TakeStreamRequests(requests);
+    if (!requests.empty() || !s.m_Forced.empty()) {
         std::vector<std::pair<int32_t, RStreamEntry*>>& candidates = s.m_Candidates;
         candidates.clear();
-        uint32_t walked = 0;
-        for (RStreamEntry* entry = requests; entry != nullptr;) {
-            RStreamEntry* next = entry->m_Next.load(std::memory_order_relaxed);
-            entry->m_Next.store(nullptr, std::memory_order_relaxed);
-            entry->m_Queued.store(false, std::memory_order_release);
-            ++walked;
+        const uint32_t frame = s.m_Frame.load(std::memory_order_relaxed);
+        for (RStreamEntry* entry : requests) {
             if (!entry->m_Deleted && !entry->m_Streaming) {
-                const int32_t wanted = entry->m_Wanted.exchange(0, std::memory_order_relaxed);
-                const SMipTable table = TableOf(entry->m_Texture);
-                const int32_t streamable = static_cast<int32_t>(table.Streamable());
-                if (wanted > CurrentLevels(entry->m_Texture) && streamable > 0 &&
-                    ((entry->m_Header->m_Memory & ~uint64_t(1)) == 0 || streamable > entry->m_Loaded)) {
+                const int32_t wanted = entry->m_Wanted.load(std::memory_order_relaxed);
+                entry->m_Wanted.store(0, std::memory_order_relaxed);
+                const int32_t streamable = entry->m_Streamable.load(std::memory_order_relaxed);
+                if (wanted > entry->m_CurrentLevels.load(std::memory_order_relaxed) && streamable > 0 &&
+                    (streamable > entry->m_Loaded || (entry->m_Header->m_Memory & ~uint64_t(1)) == 0)) {
                     entry->m_ShouldStream = true;
                     entry->m_Wanted.store(streamable, std::memory_order_relaxed);
                 }
                 if (entry->m_ShouldStream)
-                    candidates.emplace_back(entry->m_PriorityDistance.load(std::memory_order_relaxed), entry);
+                    candidates.emplace_back(DistanceIn(*entry, frame), entry);
             }
-            entry = next;
+            entry->m_Queued.store(false, std::memory_order_release);
         }
-        s.m_RequestCount.fetch_sub(walked, std::memory_order_relaxed);
         std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (RTexture* texture : s.m_Forced) {
             RStreamEntry* entry = static_cast<RStreamEntry*>(texture->m_StreamEntry);
@@ -655,17 +779,23 @@ uint32_t UpdateTextureStreaming()
     if (exhausted) {
         // Room for the next frames: first what has not been asked for lately,
         // then copies farther away than the nearest texture that got none.
+        // Only entries holding streamed memory can give any back; they are
+        // kept in registration order.
         uint32_t evicted = 0;
-        for (size_t i = 0; i < s.m_Registry.size() && evicted < EVICTIONS_PER_UPDATE; ++i) {
-            RStreamEntry* entry = s.m_Registry[i];
-            if (!entry->m_Deleted && int64_t(now) - int64_t(entry->m_LastRequest.load(std::memory_order_relaxed)) > 2)
-                evicted += EvictStreamedTexture(*entry);
+        for (size_t i = 0; i < s.m_Holding.size() && evicted < EVICTIONS_PER_UPDATE;) {
+            RStreamEntry* entry = s.m_Holding[i];
+            if (!entry->m_Deleted && int64_t(now) - int64_t(entry->m_LastRequest.load(std::memory_order_relaxed)) > 2 &&
+                EvictStreamedTexture(*entry) != 0) {
+                ++evicted;
+                continue; // the entry left the list
+            }
+            ++i;
         }
         if (evicted == 0) {
             std::vector<std::pair<int32_t, RStreamEntry*>>& far = s.m_Candidates;
             far.clear();
-            for (RStreamEntry* entry : s.m_Registry) {
-                const int32_t distance = entry->m_PriorityDistance.load(std::memory_order_relaxed);
+            for (RStreamEntry* entry : s.m_Holding) {
+                const int32_t distance = PriorityDistance(*entry);
                 if (!entry->m_Deleted && entry->m_Texture->m_Streamed != nullptr && distance > s.m_NearestStarved)
                     far.emplace_back(distance, entry);
             }
@@ -676,17 +806,26 @@ uint32_t UpdateTextureStreaming()
     }
 
     // Entries of released textures go once nothing refers to them any more.
-    size_t kept = 0;
-    for (size_t i = 0; i < s.m_Registry.size(); ++i) {
-        RStreamEntry* entry = s.m_Registry[i];
-        if (entry->m_Deleted && entry->m_Pending == nullptr && !entry->m_Queued.load(std::memory_order_acquire)) {
-            delete entry;
-            continue;
+    if (s.m_DeletedCount != 0) {
+        size_t kept = 0;
+        uint32_t waiting = 0;
+        for (size_t i = 0; i < s.m_Registry.size(); ++i) {
+            RStreamEntry* entry = s.m_Registry[i];
+            if (entry->m_Deleted) {
+                if (entry->m_Pending == nullptr && !entry->m_Queued.load(std::memory_order_acquire)) {
+                    RemoveHolding(*entry);
+                    delete entry;
+                    continue;
+                }
+                ++waiting;
+            }
+            s.m_Registry[kept++] = entry;
         }
-        entry->m_PriorityDistance.store(NO_DISTANCE, std::memory_order_relaxed);
-        s.m_Registry[kept++] = entry;
+        s.m_Registry.resize(kept);
+        s.m_DeletedCount = waiting;
     }
-    s.m_Registry.resize(kept);
+    // Distances gathered from now on belong to the next frame.
+    s.m_Frame.fetch_add(1, std::memory_order_relaxed);
 
     if (s.m_DumpRequested) {
         WriteStreamingDump();
@@ -706,6 +845,7 @@ void DeleteStreamEntry(RTexture* texture)
         return;
     texture->m_StreamEntry = nullptr;
     entry->m_Deleted = true;
+    ++s.m_DeletedCount;
     s.m_Forced.erase(std::remove(s.m_Forced.begin(), s.m_Forced.end(), texture), s.m_Forced.end());
     if (RStreamOp* op = entry->m_Pending) {
         bool done = false;
@@ -785,8 +925,9 @@ int64_t RStreamingControl(uint32_t command, void* argument)
         RStreamEntry* entry = static_cast<RStreamEntry*>(texture->m_StreamEntry);
         if (texture->m_Streamed != nullptr)
             EvictStreamedTexture(*entry);
-        const uint16_t skip = static_cast<uint16_t>((SMipTable{table}.Skipped() & 0x8000u) | (count & 0x7FFFu));
+        const uint16_t skip = static_cast<uint16_t>(count & 0x7FFFu); // the lock bit is clear here
         std::memcpy(table + 16, &skip, 2);
+        entry->m_Streamable.store(int32_t(SMipTable{table}.Streamable()), std::memory_order_relaxed);
         break;
     }
     case 4: WriteStreamingReport(static_cast<const char*>(argument)); break;
@@ -833,8 +974,10 @@ void ShutdownTextureStreaming()
     std::lock_guard<std::recursive_mutex> lock(s.m_Lock);
     s.m_Forced.clear();
     CancelAllReads();
-    s.m_RequestHead.store(nullptr);
-    s.m_RequestCount.store(0);
+    std::vector<RStreamEntry*> dropped;
+    TakeStreamRequests(dropped);
+    for (RStreamEntry* entry : dropped)
+        entry->m_Queued.store(false);
     for (RStreamEntry* entry : s.m_Registry) {
         if (!entry->m_Deleted) {
             EvictStreamedTexture(*entry);
@@ -843,6 +986,8 @@ void ShutdownTextureStreaming()
         delete entry;
     }
     s.m_Registry.clear();
+    s.m_Holding.clear();
+    s.m_DeletedCount = 0;
     s.m_Used.store(0);
     s.m_Budget = 629145600;
     s.m_FixedBudget = false;

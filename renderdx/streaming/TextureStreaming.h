@@ -49,8 +49,7 @@ constexpr uint32_t MAX_STREAM_LEVELS = 16;
 
 struct RStreamEntry {
     RStreamOp* m_Pending = nullptr;
-    std::atomic<RStreamEntry*> m_Next{nullptr}; ///< request-stack link
-    std::atomic<bool> m_Queued{false};          ///< on the request stack now
+    std::atomic<bool> m_Queued{false}; ///< among this frame's requests now
     CResourceDataPack* m_Pack = nullptr;
     CResourceDataPack::SPart* m_Header = nullptr;
     RTexture* m_Texture = nullptr;
@@ -59,11 +58,17 @@ struct RStreamEntry {
     int32_t m_Loaded = 0;
     /// Levels of the texture's current copy, read by recording threads.
     std::atomic<int32_t> m_CurrentLevels{0};
+    /// Levels a stream-in can add (N - K), kept here so requests need not read the table.
+    std::atomic<int32_t> m_Streamable{0};
     bool m_Streaming = false;
     std::atomic<bool> m_Done{false};
     bool m_ShouldStream = false;
     bool m_Deleted = false;
-    std::atomic<int32_t> m_PriorityDistance{0x7FFFFFFF};
+    /// The smallest distance reported this frame: the frame number in the
+    /// high half, centimetres in the low half (older frames read as none).
+    std::atomic<uint64_t> m_Distance{0};
+    uint64_t m_Sequence = 0; ///< registration order
+    bool m_Holding = false;  ///< in the streamer's list of entries holding streamed memory
 };
 
 /// One read in flight.
@@ -84,8 +89,23 @@ struct STextureStreamer {
     std::recursive_mutex m_Lock;
     std::vector<RStreamEntry*> m_Registry;
     std::vector<RTexture*> m_Forced;
-    std::atomic<RStreamEntry*> m_RequestHead{nullptr};
-    std::atomic<uint32_t> m_RequestCount{0};
+    /// Entries that hold streamed memory, in registration order: the only ones eviction can free.
+    std::vector<RStreamEntry*> m_Holding;
+    uint64_t m_NextSequence = 0;
+    uint32_t m_DeletedCount = 0;
+    /// Frame of the distances being gathered; each update starts the next.
+    std::atomic<uint32_t> m_Frame{1};
+    /// Requests of a frame: entries pushed once each into one of two
+    /// buffers, taken in turns; a buffer grows by segments that never move.
+    static constexpr uint32_t REQUEST_SEGMENT = 1024;
+    static constexpr uint32_t REQUEST_SEGMENTS = 1024;
+    struct SRequestBuffer {
+        std::atomic<std::atomic<RStreamEntry*>*> m_Segments[REQUEST_SEGMENTS] = {};
+    };
+    SRequestBuffer m_Requests[2];
+    /// Bit 32: the buffer that takes pushes; low half: the pushes it has had.
+    std::atomic<uint64_t> m_RequestTicket{0};
+    ~STextureStreamer();
 
     std::mutex m_PendingLock;
     RStreamOp* m_PendingHead = nullptr;
@@ -104,11 +124,14 @@ struct STextureStreamer {
     bool m_DumpRequested = false;
     /// How long a release waits for its texture's read, in milliseconds.
     uint32_t m_DeleteWaitMs = 5000;
-    /// Work list of the update (kept to spare allocations).
+    /// Work lists of the update (kept to spare allocations).
     std::vector<std::pair<int32_t, RStreamEntry*>> m_Candidates;
+    std::vector<RStreamEntry*> m_Taken;
 };
 
-STextureStreamer& Streamer();
+/// The streamer of the library (one object; its lists start empty and its locks unlocked).
+extern STextureStreamer g_TextureStreamer;
+inline STextureStreamer& Streamer() { return g_TextureStreamer; }
 
 /// Operations of the renderer object.
 void RRegisterStreamedTexture(uint32_t result[3], RTexture* texture, void* pack, void* entryHeader, void* mipTable,
@@ -116,10 +139,17 @@ void RRegisterStreamedTexture(uint32_t result[3], RTexture* texture, void* pack,
 void RSetStreamingRequest(SRenderContext* context, uint32_t levelCount, float distance);
 int64_t RStreamingControl(uint32_t command, void* argument);
 
+/// The entry's priority distance of this frame (0x7FFFFFFF when none was reported).
+int32_t PriorityDistance(const RStreamEntry& entry);
+
 /// Before a draw: the context's pending request goes to the textures of its pixel stage.
 void ApplyStreamingRequest(SRenderContext& context);
 /// A draw's wish for `levels` levels of an entry seen at `distance` centimetres.
 void RequestStreamMips(RStreamEntry* entry, int32_t levels, int32_t distance);
+/// This frame's requests so far, each entry once; their claims stay until the caller clears m_Queued.
+void TakeStreamRequests(std::vector<RStreamEntry*>& out);
+/// Requests pushed since they were last taken.
+uint32_t PendingStreamRequests();
 /// Priority from -3 to 3 of a request at a distance, for the lowest-priority distance.
 int32_t StreamPriority(int32_t distance, float lowestPriorityDistance);
 

@@ -212,7 +212,7 @@ TEST_F(StreamingTest, StreamInReadsFromTheFirstUnskippedLevelAndEvictionGoesBack
 
     // A second request for what is there pushes nothing.
     RequestStreamMips(entry, 15, 0);
-    EXPECT_EQ(Streamer().m_RequestHead.load(), nullptr);
+    EXPECT_EQ(PendingStreamRequests(), 0u);
 
     Control(1, 0);
     EXPECT_EQ(texture->m_Streamed, nullptr);
@@ -480,6 +480,7 @@ struct SFakeEntries {
             m_Entries[i].m_Texture = &m_Textures[i];
             m_Entries[i].m_Header = &m_Parts[i];
             m_Entries[i].m_CurrentLevels = 2;
+            m_Entries[i].m_Streamable = 8;
         }
     }
     std::vector<uint8_t> m_Table;
@@ -491,15 +492,9 @@ struct SFakeEntries {
 std::vector<RStreamEntry*> TakeRequests()
 {
     std::vector<RStreamEntry*> taken;
-    STextureStreamer& s = Streamer();
-    for (RStreamEntry* e = s.m_RequestHead.exchange(nullptr); e != nullptr;) {
-        taken.push_back(e);
-        RStreamEntry* next = e->m_Next.load();
-        e->m_Next.store(nullptr);
+    TakeStreamRequests(taken);
+    for (RStreamEntry* e : taken)
         e->m_Queued.store(false);
-        e = next;
-    }
-    s.m_RequestCount.store(0);
     return taken;
 }
 
@@ -510,9 +505,9 @@ TEST(StreamingRules, TwoRequestsInOneFrameKeepTheNearerDistanceAndOnePush)
     RequestStreamMips(&entry, 5, 900);
     RequestStreamMips(&entry, 6, 300);
     RequestStreamMips(&entry, 1, 50); // not more than the texture has: no push, but the distance counts
-    EXPECT_EQ(entry.m_PriorityDistance.load(), 50);
+    EXPECT_EQ(PriorityDistance(entry), 50);
     EXPECT_EQ(entry.m_Wanted.load(), 6);
-    EXPECT_EQ(Streamer().m_RequestCount.load(), 1u);
+    EXPECT_EQ(PendingStreamRequests(), 1u);
     EXPECT_EQ(TakeRequests().size(), 1u);
     RequestStreamMips(&entry, 99, 0);
     EXPECT_EQ(entry.m_Wanted.load(), 8) << "clamped to the streamable levels";
@@ -534,7 +529,7 @@ TEST(StreamingRules, ContextRequestGoesToThePixelStageTexturesOnce)
     EXPECT_TRUE(context.m_StreamingPending);
     ApplyStreamingRequest(context);
     EXPECT_FALSE(context.m_StreamingPending);
-    EXPECT_EQ(fake.m_Entries[0].m_PriorityDistance.load(), 1234);
+    EXPECT_EQ(PriorityDistance(fake.m_Entries[0]), 1234);
     EXPECT_EQ(fake.m_Entries[1].m_Wanted.load(), 8);
     EXPECT_EQ(fake.m_Entries[2].m_Wanted.load(), 0);
     EXPECT_EQ(TakeRequests().size(), 2u);

@@ -9,6 +9,7 @@
 #include "resources/Textures.h"
 #include "shaders/Shaders.h"
 #include "states/States.h"
+#include "streaming/TextureStreaming.h"
 #include "vfsys/Log.h"
 
 #include <algorithm>
@@ -105,12 +106,7 @@ uint8_t* WriteComputeTargets(RCommandList* list, uint32_t first, uint32_t count,
     return c + size;
 }
 
-/// Streaming reports come with texture streaming; the pending flag is consumed here.
-void ReportTextures(SRenderContext& context)
-{
-    if (context.m_StreamingPending)
-        context.m_StreamingPending = false;
-}
+void ReportTextures(SRenderContext& context) { ApplyStreamingRequest(context); }
 
 void SelectInputLayout(SRenderContext& context)
 {

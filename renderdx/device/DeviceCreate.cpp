@@ -2,6 +2,7 @@
 // outputs; the device gets one graphics/compute queue and Vulkan 1.3 with
 // dynamic rendering.
 #include "device/DeviceInfo.h"
+#include "vendor/Vendor.h"
 #include "device/Slots.h"
 #include "device/VkDevice.h"
 #include "frame/FrameQueue.h"
@@ -49,11 +50,9 @@ bool HasDeviceExtension(VkPhysicalDevice device, const char* name)
     return false;
 }
 
-/// Free device-local memory in MiB kept to 16 bits, or -1 when unknown.
-int64_t FreeTextureMemoryMB(VkPhysicalDevice device, bool budget)
+/// Free device-local memory in bytes from the memory budget.
+uint64_t FreeDeviceLocalBytes(VkPhysicalDevice device)
 {
-    if (!budget)
-        return -1;
     VkPhysicalDeviceMemoryBudgetPropertiesEXT budgets{};
     budgets.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_MEMORY_BUDGET_PROPERTIES_EXT;
     VkPhysicalDeviceMemoryProperties2 props{};
@@ -65,7 +64,15 @@ int64_t FreeTextureMemoryMB(VkPhysicalDevice device, bool budget)
         if ((props.memoryProperties.memoryHeaps[i].flags & VK_MEMORY_HEAP_DEVICE_LOCAL_BIT) &&
             budgets.heapBudget[i] > budgets.heapUsage[i])
             free += budgets.heapBudget[i] - budgets.heapUsage[i];
-    return static_cast<int64_t>((free >> 20) & 0xFFFF);
+    return free;
+}
+
+/// Free device-local memory in MiB kept to 16 bits, or -1 when unknown.
+int64_t FreeTextureMemoryMB(VkPhysicalDevice device, bool budget)
+{
+    if (!budget)
+        return -1;
+    return static_cast<int64_t>((FreeDeviceLocalBytes(device) >> 20) & 0xFFFF);
 }
 
 void FillDisplayModes(SDeviceCaps& caps, int display)
@@ -243,6 +250,7 @@ int32_t RCreateRenderer(int32_t outputIndex)
     }
     vk.m_Physical = chosen;
     vk.m_PartiallyBound = features12.descriptorBindingPartiallyBound == VK_TRUE;
+    vk.m_MemoryBudget = budget;
     vk.m_QueueFamily = family;
     vkGetDeviceQueue(vk.m_Device, family, 0, &vk.m_Queue);
     vkGetPhysicalDeviceMemoryProperties(chosen, &vk.m_MemoryProperties);
@@ -260,8 +268,7 @@ int32_t RCreateRenderer(int32_t outputIndex)
     char freeText[32];
     FormatThousands(FreeTextureMemoryMB(chosen, budget), freeText);
     LOG_LINE(Log::ELevel::INFO, "Renderer", "DDraw reported %sM free texture memory.\n", freeText);
-    caps.m_MultiGpuVendor = 0; // neither vendor path exists on this back end
-    caps.m_ValidMask |= 0x800000;
+    InitVendorExtensions(caps, props.deviceName, props.vendorID);
     FillDisplayModes(caps, chosenDisplay);
 
     SRenderContext& context = ImmediateContext();
@@ -269,6 +276,13 @@ int32_t RCreateRenderer(int32_t outputIndex)
     context.m_List = nullptr;
     CreateDrawingObjects();
     return 1;
+}
+
+int64_t DeviceFreeMemoryKB()
+{
+    if (!HasDevice() || !Vk().m_MemoryBudget)
+        return -1;
+    return static_cast<int64_t>(FreeDeviceLocalBytes(Vk().m_Physical) / 1024);
 }
 
 } // namespace rdx

@@ -4,8 +4,11 @@
 #include "device/Slots.h"
 #include "context/Pipelines.h"
 #include "device/VkDevice.h"
+#include "export/DdsExport.h"
 #include "frame/FrameQueue.h"
 #include "frame/RenderContext.h"
+#include "streaming/TextureStreaming.h"
+#include "vendor/Vendor.h"
 #include "window/ReadBack.h"
 #include "window/Windows.h"
 
@@ -200,15 +203,13 @@ SRendererAPIOps MakeOps()
     ops.RDispatch = &RDispatch;
     ops.RResetTopology = &RResetTopology;
 
-    // Texture export, streaming and vendor effects belong to other parts of
-    // the back end; until they come, creation answers null and the rest does nothing.
-    RDX_NOTHING(ops, RSaveTexture2D);
-    RDX_NOTHING(ops, RSaveTexture3D);
-    RDX_NOTHING(ops, RSaveTextureCube);
-    RDX_NOTHING(ops, RRegisterStreamedTexture);
-    RDX_NOTHING(ops, RSetStreamingRequest);
-    RDX_NOTHING(ops, RStreamingControl);
-    RDX_NOTHING(ops, RRunVendorEffect);
+    ops.RSaveTexture2D = &RSaveTexture2D;
+    ops.RSaveTexture3D = &RSaveTexture3D;
+    ops.RSaveTextureCube = &RSaveTextureCube;
+    ops.RRegisterStreamedTexture = &RRegisterStreamedTexture;
+    ops.RSetStreamingRequest = &RSetStreamingRequest;
+    ops.RStreamingControl = &RStreamingControl;
+    ops.RRunVendorEffect = &RRunVendorEffect;
     return ops;
 }
 
@@ -233,6 +234,8 @@ void RShutdown()
         return;
     }
     RSetGamma(0.0f);
+    ShutdownTextureStreaming();
+    ReleaseVendorExtensions();
     {
         std::lock_guard<std::recursive_mutex> lock(DeviceLock());
         vkDeviceWaitIdle(vk.m_Device);

@@ -31,6 +31,7 @@ struct SVkDevice {
     bool m_SdlVideo = false;       ///< this module holds SDL's video subsystem
     bool m_Lost = false;           ///< the device reported VK_ERROR_DEVICE_LOST
     bool m_PartiallyBound = false; ///< descriptors that shaders do not read may stay unwritten
+    bool m_MemoryBudget = false;   ///< VK_EXT_memory_budget enabled on the device
     uint32_t m_FeatureLevel = 0;
     uint32_t m_OutputIndex = 0; ///< the chosen output within its adapter
     int m_Display = -1;         ///< SDL display of the chosen output, -1 when none
@@ -45,6 +46,9 @@ VkPhysicalDeviceFeatures& DeviceFeatures();
 
 /// True once RCreateRenderer made a device and until RShutdown.
 inline bool HasDevice() { return Vk().m_Device != VK_NULL_HANDLE; }
+
+/// Free device-local memory in KiB from the memory budget; -1 without the extension.
+int64_t DeviceFreeMemoryKB();
 
 /// The recursive device lock that guards the queue and the frame submission.
 std::recursive_mutex& DeviceLock();

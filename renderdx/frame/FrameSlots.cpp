@@ -3,6 +3,7 @@
 #include "device/VkDevice.h"
 #include "frame/FrameQueue.h"
 #include "frame/RenderContext.h"
+#include "streaming/TextureStreaming.h"
 #include "window/Windows.h"
 
 namespace rdx {
@@ -62,6 +63,7 @@ int32_t REndFrame()
     SRenderContext& context = ImmediateContext();
     context.m_Window = nullptr;
     RPushProfilerMarker(&context, 0, "Streaming Update");
+    UpdateTextureStreaming();
     RPopProfilerMarker(&context);
     ForgetState(context);
     return 0;

@@ -7,6 +7,7 @@
 #include "device/VkDevice.h"
 #include "frame/FrameQueue.h"
 #include "resources/Formats.h"
+#include "streaming/TextureStreaming.h"
 #include "vfsys/Log.h"
 
 #include <algorithm>
@@ -412,6 +413,8 @@ int32_t ReleaseTexture(RTexture** texture)
     if (texture == nullptr || *texture == nullptr)
         return 0;
     RTexture* record = *texture;
+    if (record->m_StreamEntry != nullptr)
+        DeleteStreamEntry(record);
     if (record->m_Streamed != nullptr) {
         RTexture* streamed = record->m_Streamed;
         record->m_Streamed = nullptr;

@@ -130,6 +130,52 @@ TEST(TextureTest, LevelDescriptionsOfCompressedFormats)
     EXPECT_EQ(none.m_ByteSize, 0u);
 }
 
+TEST(TextureTest, LevelDescriptionsOfCubesAndVolumes)
+{
+    // A 32x32 "DXT5" cube and a 16x8x64 "R32F" volume, described level by level.
+    RTexture cube;
+    cube.m_Width = cube.m_Height = 32;
+    cube.m_Levels = 6;
+    cube.m_Layers = 6;
+    cube.m_Cube = true;
+    cube.m_Format = 21;
+    cube.m_DxgiFormat = 76;
+    RTexture volume;
+    volume.m_Width = 16;
+    volume.m_Height = 8;
+    volume.m_Depth = 64;
+    volume.m_Levels = 7;
+    volume.m_Format = 33;
+    volume.m_DxgiFormat = 41;
+    volume.m_ResourceKind = 4;
+    struct SCase {
+        bool m_Cube;
+        uint32_t m_Level, m_Width, m_Height, m_Depth, m_Format, m_Bytes;
+    };
+    const SCase cases[] = {
+        {true, 0, 32, 32, 6, 21, 1024}, {true, 3, 4, 4, 6, 21, 16}, {true, 5, 4, 4, 6, 21, 16},
+        {false, 0, 16, 8, 64, 33, 512}, {false, 3, 2, 1, 8, 33, 8}, {false, 6, 1, 1, 1, 33, 4},
+        {false, 40, 1, 1, 1, 33, 4},
+    };
+    for (const SCase& c : cases) {
+        RLevelDesc level{};
+        if (c.m_Cube)
+            RGetTextureCubeLevelDesc(&level, &cube, c.m_Level);
+        else
+            RGetTexture3DLevelDesc(&level, &volume, c.m_Level);
+        const std::string where = (c.m_Cube ? "cube level " : "volume level ") + std::to_string(c.m_Level);
+        EXPECT_EQ(level.m_Width, c.m_Width) << where;
+        EXPECT_EQ(level.m_Height, c.m_Height) << where;
+        EXPECT_EQ(level.m_Depth, c.m_Depth) << where;
+        EXPECT_EQ(level.m_Format, c.m_Format) << where;
+        EXPECT_EQ(level.m_LevelCount, c.m_Cube ? 6u : 7u) << where;
+        EXPECT_EQ(level.m_ByteSize, c.m_Bytes) << where;
+    }
+    RLevelDesc none{1, 2, 3, 4, 5, 6};
+    RGetTexture3DLevelDesc(&none, nullptr, 2);
+    EXPECT_EQ(none.m_Depth, 0u);
+}
+
 TEST_F(DeviceTest, UpdatesClearsAndReadBack)
 {
     // A dynamic texture takes whole levels in its own pitch only.

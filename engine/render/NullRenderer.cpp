@@ -1,14 +1,17 @@
 #include "enginecore/render/NullRenderer.h"
 
 #include "enginecore/math/Vec2.h"
+#include "enginecore/render/surfaces/SurfaceManager.h"
 #include "enginecore/render/vars/VarMgr.h"
 
 CNullRenderer::~CNullRenderer() = default;
 
 bool CNullRenderer::ApplyVideoSettings(void*, void*, uint32_t, uint32_t, uint32_t, uint32_t, bool)
 {
-    // Of the device-free modules only the frame scripts exist so far; the
-    // surface, texture, material and mesh managers join here as they land.
+    // The texture, material and mesh managers join here as they land. A
+    // repeated call keeps the modules it already made.
+    if (g_SurfaceManager == nullptr)
+        g_SurfaceManager = new CSurfaceManager(true);
     if (g_VarMgr != nullptr) {
         g_VarMgr->LoadFrameScript(0, "frame_script.scr");
         g_VarMgr->LoadFrameScript(1, "logic_script.scr");
@@ -18,7 +21,12 @@ bool CNullRenderer::ApplyVideoSettings(void*, void*, uint32_t, uint32_t, uint32_
     return true;
 }
 
-void CNullRenderer::ShutdownFrontEnd() { ResetGamma(); }
+void CNullRenderer::ShutdownFrontEnd()
+{
+    ResetGamma();
+    delete g_SurfaceManager;
+    g_SurfaceManager = nullptr;
+}
 
 int32_t CNullRenderer::GetDesktopSize(int32_t* width, int32_t* height)
 {

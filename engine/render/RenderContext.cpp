@@ -571,8 +571,11 @@ void CRenderContext::CommitState()
         m_Dirty = FRenderDirty::ALL;
     if ((m_Dirty & ~0xFFu) == 0)
         return;
-    if ((m_Dirty & FRenderDirty::VIEW_PROJECTION) && m_Camera != nullptr)
+    if ((m_Dirty & FRenderDirty::VIEW_PROJECTION) && m_Camera != nullptr) {
+        // Draws use the device's depth convention whatever the caller built.
         m_EmbeddedCamera = *m_Camera;
+        m_EmbeddedCamera.UpdateProjection(ReversedDepth());
+    }
     if (m_Pass != nullptr)
         m_Pass->CommitState(*this);
     m_OneShotStateSet = nullptr;

@@ -2,6 +2,7 @@
 #include "enginecore/math/Vec2.h"
 #include "enginecore/math/Vec3.h"
 #include "enginecore/render/NullRenderer.h"
+#include "enginecore/render/surfaces/SurfaceManager.h"
 #include "enginecore/render/vars/VarMgr.h"
 
 #include <atomic>
@@ -103,4 +104,18 @@ TEST(NullRenderer, KeepsAWorkingRecursiveLock)
     EXPECT_TRUE(entered.load());
     EXPECT_EQ(r.GetUserCount(), 0);
     EXPECT_FALSE(r.IsRendererInUse()) << "the null renderer answers 0 here whatever the count";
+}
+
+TEST(NullRenderer, VideoSettingsStartOneNullDeviceSurfaceManager)
+{
+    CNullRenderer r;
+    ASSERT_EQ(g_SurfaceManager, nullptr);
+    r.ApplyVideoSettings(nullptr, nullptr, 800, 600, 32, 0, false);
+    CSurfaceManager* first = g_SurfaceManager;
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->IsNullDevice());
+    r.ApplyVideoSettings(nullptr, nullptr, 800, 600, 32, 0, false);
+    EXPECT_EQ(g_SurfaceManager, first) << "a second call keeps the manager and its surfaces";
+    r.ShutdownFrontEnd();
+    EXPECT_EQ(g_SurfaceManager, nullptr);
 }

@@ -453,6 +453,15 @@ TEST_F(RenderContextTest, ModelViewUsesTheCommittedCamera)
     EXPECT_EQ(mv[7], 2.0f);
     EXPECT_EQ(mv[11], -2.0f);
     EXPECT_EQ(m_Context->m_Dirty & FRenderDirty::MODEL_VIEW, 0u);
+    // The committed copy follows the device's depth convention.
+    for (const bool reversed : {false, true}) {
+        Caps().m_Flags = reversed ? uint32_t(FDeviceCaps::REVERSED_DEPTH) : 0u;
+        camera.UpdateProjection(!reversed);
+        m_Context->SetCamera(&camera);
+        m_Context->CommitState();
+        EXPECT_EQ(m_Context->m_EmbeddedCamera.m_Projection(2, 2), reversed ? 0.0f : -1.0f);
+        EXPECT_EQ(camera.m_Projection(2, 2), reversed ? -1.0f : 0.0f) << "the caller's camera is left alone";
+    }
 }
 
 } // namespace

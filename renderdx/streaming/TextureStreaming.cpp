@@ -344,7 +344,8 @@ bool TakeCompleted(RStreamOp* op)
     return true;
 }
 
-/// 0 started or not needed, 1 no memory, 3 refused.
+/// Starts a read of the wanted levels. Answers 1 when the budget has no
+/// room for it, 3 when the runtime turned it down, else 0.
 int32_t StreamInTexture(RStreamEntry& entry, uint32_t& deferred)
 {
     if (entry.m_Streaming)

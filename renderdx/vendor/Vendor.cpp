@@ -119,8 +119,8 @@ bool InitAmd(SDeviceCaps& caps, uint32_t)
 {
     if (LoadAdl() != 1)
         return false;
-    // The count comes from a driver escape of the display driver; where that
-    // path fails the count is 1 and the query still succeeds.
+    // The display driver's escape gives the count; without the Windows
+    // display functions it cannot be sent, which counts as a single GPU.
     ApplyCrossfireCount(caps, 1);
     return true;
 }

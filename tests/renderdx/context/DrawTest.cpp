@@ -3,6 +3,7 @@
 #include "DeviceFixture.h"
 
 #include "context/Pipelines.h"
+#include "device/DeviceObjects.h"
 #include "resources/Textures.h"
 #include "shaders/BuiltinShaders.h"
 #include "shaders/Shaders.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -173,6 +175,35 @@ namespace {
 using namespace rdx;
 using rdxtest::DeviceTest;
 
+/// The first texel of a level, copied out through a host-visible buffer.
+uint32_t FirstTexelOfLevel(RTexture* texture, uint32_t level)
+{
+    std::lock_guard<std::recursive_mutex> lock(DeviceLock());
+    RVkBuffer staging;
+    if (!CreateBuffer(staging, 4, VK_BUFFER_USAGE_TRANSFER_DST_BIT, true))
+        return 0;
+    RVkImage& image = *texture->m_Image;
+    VkCommandBuffer commands = BeginOneShot();
+    FullBarrier(commands);
+    const VkImageLayout before = image.m_Layout;
+    TransitionImage(commands, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+    VkBufferImageCopy region{};
+    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, level, 0, 1};
+    region.imageExtent = {1, 1, 1};
+    vkCmdCopyImageToBuffer(commands, image.m_Image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, staging.m_Buffer, 1, &region);
+    TransitionImage(commands, image, before);
+    FullBarrier(commands);
+    uint32_t texel = 0;
+    void* mapped = nullptr;
+    if (EndOneShot(commands) &&
+        vkMapMemory(Vk().m_Device, staging.m_Memory, 0, VK_WHOLE_SIZE, 0, &mapped) == VK_SUCCESS) {
+        std::memcpy(&texel, mapped, 4);
+        vkUnmapMemory(Vk().m_Device, staging.m_Memory);
+    }
+    DestroyBuffer(staging);
+    return texel;
+}
+
 TEST_F(DeviceTest, MipGenerationAfterAClearRunsOnTheDevice)
 {
     MakeOffscreenSwapChain(16, 16);
@@ -203,6 +234,9 @@ TEST_F(DeviceTest, MipGenerationAfterAClearRunsOnTheDevice)
     ASSERT_TRUE(ops.RReadTexture2D(texture, pixels.data(), 8, 8, 32, 0));
     EXPECT_EQ(pixels[0], 255);
     EXPECT_EQ(pixels[3], 255);
+    // The smaller levels were made from the red level 0.
+    EXPECT_EQ(FirstTexelOfLevel(texture, 1), 0xFF0000FFu);
+    EXPECT_EQ(FirstTexelOfLevel(texture, 2), 0xFF0000FFu);
     ops.RReleaseRenderTarget(&set);
     ops.RReleaseTexture2D(&texture);
 }

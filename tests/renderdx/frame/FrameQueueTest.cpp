@@ -28,6 +28,12 @@ RGeometryBuffer* MakeBuffer(uint32_t size)
 {
     RGeometryBuffer* buffer = new RGeometryBuffer;
     EXPECT_TRUE(CreateBuffer(buffer->m_Buffer, size, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, true));
+    // New memory holds whatever was there: start from zeros so untouched bytes show.
+    void* mapped = nullptr;
+    if (vkMapMemory(Vk().m_Device, buffer->m_Buffer.m_Memory, 0, VK_WHOLE_SIZE, 0, &mapped) == VK_SUCCESS) {
+        std::memset(mapped, 0, size);
+        vkUnmapMemory(Vk().m_Device, buffer->m_Buffer.m_Memory);
+    }
     return buffer;
 }
 

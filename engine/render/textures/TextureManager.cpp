@@ -151,7 +151,34 @@ bool CTextureManager::InsertLocked(CTexture* texture)
     if (found)
         return false;
     m_Table.insert(m_Table.begin() + at, texture);
+    // The table puts a new entry before the others of its name; so does the index.
+    std::vector<CTexture*>& same = m_Index[texture->m_Name];
+    same.insert(same.begin(), texture);
     return true;
+}
+
+void CTextureManager::EraseAtLocked(size_t index)
+{
+    CTexture* t = m_Table[index];
+    const auto it = m_Index.find(std::string_view(t->m_Name));
+    if (it != m_Index.end()) {
+        std::vector<CTexture*>& same = it->second;
+        same.erase(std::remove(same.begin(), same.end(), t), same.end());
+        if (same.empty())
+            m_Index.erase(it);
+    }
+    m_Table.erase(m_Table.begin() + int64_t(index));
+}
+
+CTexture* CTextureManager::FindIndexedLocked(const char* name, uint32_t flags) const
+{
+    const auto it = m_Index.find(std::string_view(name));
+    if (it == m_Index.end())
+        return nullptr;
+    for (CTexture* t : it->second)
+        if (FlagsMatch(t->m_CreationFlags, flags))
+            return t;
+    return nullptr;
 }
 
 bool CTextureManager::RemoveLocked(CTexture* texture)
@@ -161,7 +188,7 @@ bool CTextureManager::RemoveLocked(CTexture* texture)
     // The entry of this very object: another texture may share its name.
     for (; found && size_t(at) < m_Table.size() && m_Table[size_t(at)]->m_Name == texture->m_Name; ++at)
         if (m_Table[size_t(at)] == texture) {
-            m_Table.erase(m_Table.begin() + at);
+            EraseAtLocked(size_t(at));
             return true;
         }
     return false;
@@ -171,16 +198,12 @@ CTexture* CTextureManager::LookupLocked(const char* name, uint32_t flags)
 {
     if (name == nullptr)
         return nullptr;
-    bool found = false;
-    int64_t at = SearchLocked(name, flags, &found);
-    if (!found) {
-        const char* slash = std::strrchr(name, '/');
-        if (slash == nullptr)
-            slash = std::strrchr(name, '\\');
-        if (slash != nullptr)
-            at = SearchLocked(slash + 1, flags, &found);
-    }
-    return found ? m_Table[size_t(at)] : nullptr;
+    if (CTexture* t = FindIndexedLocked(name, flags))
+        return t;
+    const char* slash = std::strrchr(name, '/');
+    if (slash == nullptr)
+        slash = std::strrchr(name, '\\');
+    return slash != nullptr ? FindIndexedLocked(slash + 1, flags) : nullptr;
 }
 
 CTexture* CTextureManager::FindTexture(const char* name)
@@ -188,9 +211,7 @@ CTexture* CTextureManager::FindTexture(const char* name)
     if (name == nullptr)
         return nullptr;
     std::lock_guard<std::mutex> lock(m_Lock);
-    bool found = false;
-    const int64_t at = SearchLocked(name, FTexture::ANY, &found);
-    return found ? m_Table[size_t(at)] : nullptr;
+    return FindIndexedLocked(name, FTexture::ANY);
 }
 
 CTexture* CTextureManager::LookupTexture(const char* name, uint32_t flags)
@@ -406,7 +427,7 @@ bool CTextureManager::UnregisterTexture(const char* name)
         if (!found)
             return false;
         t = m_Table[size_t(at)];
-        m_Table.erase(m_Table.begin() + at);
+        EraseAtLocked(size_t(at));
     }
     FreeTexture(t);
     return true;
@@ -488,6 +509,7 @@ void CTextureManager::Shutdown()
     {
         std::lock_guard<std::mutex> lock(m_Lock);
         left.swap(m_Table);
+        m_Index.clear();
     }
     if (!left.empty()) {
         LOG_FUNC(Log::ELevel::WARN, "TexMgr", "CTextureManager::Shutdown",

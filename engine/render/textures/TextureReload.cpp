@@ -39,17 +39,20 @@ void CTextureManager::ReloadThroughAssets(CTexture* texture)
         Release(fresh);
         fresh = nullptr;
     }
-    std::lock_guard<std::mutex> lock(m_Lock);
-    if (fresh == nullptr) {
-        InsertLocked(texture);
-        return;
+    if (fresh != nullptr) {
+        {
+            std::lock_guard<std::mutex> lock(m_Lock);
+            bool found = false;
+            const int64_t at = SearchLocked(fresh->m_Name.c_str(), texture->m_CreationFlags, &found);
+            if (found)
+                EraseAtLocked(size_t(at));
+        }
+        // Outside the table and the lock: the adoption renames the texture
+        // and calls the device and the asset manager.
+        AdoptReloaded(texture, &fresh);
     }
-    bool found = false;
-    const int64_t at = SearchLocked(fresh->m_Name.c_str(), texture->m_CreationFlags, &found);
-    if (found)
-        m_Table.erase(m_Table.begin() + at);
+    std::lock_guard<std::mutex> lock(m_Lock);
     InsertLocked(texture);
-    AdoptReloaded(texture, &fresh);
 }
 
 void CTextureManager::AdoptReloaded(CTexture* t, CTexture** fresh)

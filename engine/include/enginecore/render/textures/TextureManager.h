@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -285,7 +287,14 @@ public:
                     uint32_t maxWidth, uint32_t maxHeight, uint32_t maxDepth);
 
 private:
+    struct SNameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
     int64_t SearchLocked(const char* name, uint32_t flags, bool* found) const;
+    /// The first entry of that name (in table order) whose flags agree with the key.
+    CTexture* FindIndexedLocked(const char* name, uint32_t flags) const;
+    void EraseAtLocked(size_t index);
     CTexture* LookupLocked(const char* name, uint32_t flags);
     void PrepareGeneratedNameLocked();
     void FreeTexture(CTexture* texture);
@@ -294,6 +303,9 @@ private:
     CTexture* CreateBuiltIn(const char* name, TTextureGenerator generator, void* data);
 
     std::vector<CTexture*> m_Table;
+    /// The table's entries by name, in table order: look-ups by name cost a
+    /// hash instead of a walk through the sorted table.
+    std::unordered_map<std::string, std::vector<CTexture*>, SNameHash, std::equal_to<>> m_Index;
     std::mutex m_Lock;
     CTexture* m_Default = nullptr;
     CTexture* m_NormalizationCube = nullptr;

@@ -8,6 +8,7 @@
 #include "enginecore/math/Vec3.h"
 #include "enginecore/render/RBridge.h"
 #include "enginecore/render/RenderContext.h"
+#include "enginecore/render/modules/FrontEnd.h"
 #include "enginecore/render/surfaces/SurfaceManager.h"
 #include "enginecore/render/vars/VarMgr.h"
 
@@ -56,6 +57,8 @@ CRenderer::CRenderer(uint32_t gpuCount) : m_Pool(EMem::ENGINE)
         RApi()->RAddDeviceChangeEndCallback(&CRenderer::OnDeviceRestored, reinterpret_cast<uint64_t>(this));
         m_Immediate = new CRenderContext(RApi()->RGetImmediateContext(), false);
     }
+    if (SDeviceCaps* caps = Caps())
+        m_DisplayModes.Build(caps->m_Modes, caps->m_ModeCount);
 }
 
 CRenderer::~CRenderer()
@@ -192,6 +195,8 @@ void CRenderer::ShutdownFrontEnd()
             delete context;
         m_Pool.clear();
     }
+    if (m_ModulesStarted)
+        StopFrontEnd(this);
     delete m_Immediate;
     m_Immediate = nullptr;
 }
@@ -206,50 +211,6 @@ void CRenderer::FlushImmediateContext()
 }
 
 // ---- video settings and device reset
-
-bool CRenderer::ApplyVideoSettings(void* window, void* secondWindow, uint32_t width, uint32_t height, uint32_t,
-                                   uint32_t fullscreen, bool lowestRefresh)
-{
-    if (g_RendererAPI == nullptr)
-        return false;
-    CRendererLock lock(this);
-    const uint32_t flags = fullscreen != 0 ? 1u : 0u;
-    if (!RApi()->RChangeDeviceState(window, secondWindow, width, height, flags, 0))
-        return false;
-    m_ModeWidth = width;
-    m_ModeHeight = height;
-    m_Fullscreen = fullscreen != 0;
-    if (lowestRefresh)
-        m_Flags.fetch_or(FLAG_LOWEST_REFRESH);
-    else
-        m_Flags.fetch_and(~uint32_t(FLAG_LOWEST_REFRESH));
-    return true;
-}
-
-void CRenderer::OnDeviceLost(uint64_t context)
-{
-    CRenderer* self = reinterpret_cast<CRenderer*>(context);
-    // The dynamic buffers, post-process buffers and dynamic textures are
-    // released here as those modules land.
-    if (self->m_Flags.fetch_or(FLAG_DEVICE_LOST) & FLAG_DEVICE_LOST)
-        return;
-    if (g_SurfaceManager != nullptr)
-        g_SurfaceManager->ReleaseDeviceBuffers();
-}
-
-void CRenderer::OnDeviceRestored(uint64_t context)
-{
-    CRenderer* self = reinterpret_cast<CRenderer*>(context);
-    if (g_SurfaceManager != nullptr)
-        g_SurfaceManager->RecreateDeviceBuffers();
-    if (self->m_Immediate != nullptr) {
-        self->m_Immediate->SetThreadNode(nullptr);
-        self->m_Immediate->ResetState();
-    }
-    if (self->m_Fullscreen && g_RendererAPI != nullptr)
-        RApi()->RSetGamma(self->m_Gamma);
-    self->m_Flags.fetch_and(~uint32_t(FLAG_DEVICE_LOST));
-}
 
 bool CRenderer::ResetRenderer()
 {
@@ -344,7 +305,9 @@ bool CRenderer::Present(void* window, const int32_t* source, const int32_t* dest
 {
     CRendererLock lock(this);
     UpdateFrameTiming();
-    m_SnapshotRequested = false; // the snapshot texture comes with the resources
+    if (m_SnapshotRequested && m_Snapshot != nullptr)
+        CaptureBackBufferSnapshot(m_Snapshot, &m_SnapshotData);
+    m_SnapshotRequested = false;
     RRect sourceRect{};
     RRect destinationRect{};
     const RRect* sourceArg = nullptr;
@@ -462,17 +425,9 @@ uint32_t CRenderer::GetMaxTextureHeight()
     return caps != nullptr ? caps->m_MaxTextureHeight : 0;
 }
 
-const SDisplayMode* CRenderer::GetDisplayModes()
-{
-    SDeviceCaps* caps = Caps();
-    return caps != nullptr ? caps->m_Modes : nullptr;
-}
+const SDisplayMode* CRenderer::GetDisplayModes() { return m_DisplayModes.GetModes(); }
 
-int32_t CRenderer::GetDisplayModeCount()
-{
-    SDeviceCaps* caps = Caps();
-    return caps != nullptr ? static_cast<int32_t>(caps->m_ModeCount) : 0;
-}
+int32_t CRenderer::GetDisplayModeCount() { return int32_t(m_DisplayModes.GetCount()); }
 
 bool CRenderer::HasCapability0()
 {

@@ -230,6 +230,13 @@ void FillOps()
             c.m_Function(c.m_Value);
         return true;
     };
+    // The adapter values the real back end answers on a level 11_0 device.
+    s_Ops.RGetFeatureLevelLimits = [](uint32_t out[4]) -> bool {
+        s_Control.Record(81);
+        out[0] = out[1] = 1280;
+        out[2] = out[3] = 16;
+        return true;
+    };
     s_Ops.RAddDeviceChangeStartCallback = [](RDeviceChangeCallback f, uint64_t value) {
         s_Control.Record(144);
         s_Control.m_Lost.push_back({f, value});

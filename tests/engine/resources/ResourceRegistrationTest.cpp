@@ -250,14 +250,14 @@ TEST_F(RegistrationTest, MipSkipping)
         uint16_t m_SkipWord;
     };
     const SCase cases[] = {
-        {"plain", 5, 0, 8192, 256, 0, 256, 9, 0},
-        {"q2", 0, 2, 8192, 256, 0, 64, 7, 2},
-        {"q3", 0, 3, 8192, 256, 0, 128, 8, 1},
-        {"rock_nrm", 5, 0, 2048, 256, 0, 128, 8, 0x8001},
-        {"rock_hgt", 5, 0, 4096, 256, 0, 256, 9, 0},
-        {"small_nrm", 5, 0, 2048, 64, 0, 64, 7, 0},
-        // Block-compressed: 8 >> 2 leaves 2 texels, less than a block.
-        {"dxt", 0, 2, 8192, 8, 20, 8, 4, 0},
+        {"plain", 5, 0, 8192, 256, 2, 256, 9, 0},
+        {"q2", 0, 2, 8192, 256, 2, 64, 7, 2},
+        {"q3", 0, 3, 8192, 256, 2, 128, 8, 1},
+        {"rock_nrm", 5, 0, 2048, 256, 2, 128, 8, 0x8001},
+        {"rock_hgt", 5, 0, 4096, 256, 2, 256, 9, 0},
+        {"small_nrm", 5, 0, 2048, 64, 2, 64, 7, 0},
+        // Block-compressed (DXT1): 8 >> 2 leaves 2 texels, less than a block.
+        {"dxt", 0, 2, 8192, 8, 17, 8, 4, 0},
     };
     CFakeRenderer renderer;
     m_Runtime->SetRenderer(&renderer);

@@ -109,7 +109,7 @@ struct STextureSpec {
     uint16_t m_Faces = 1;
     uint16_t m_Mips = 1;
     bool m_NoStreaming = true;
-    uint32_t m_Format = 0; ///< 32 bits per texel
+    uint32_t m_Format = 2; ///< A8R8G8B8: 32 bits per texel
     uint8_t m_Tail = 0;
 };
 

@@ -9,6 +9,7 @@
 // the renderer lock.
 #include "enginecore/render/HLRenderer.h"
 #include "enginecore/render/RendererApi.h"
+#include "enginecore/render/device/DisplayModes.h"
 
 #include "ksl/list.h"
 
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class CJobManager;
 
@@ -56,7 +58,7 @@ public:
     void RemoveDeviceLostCallback(RDeviceCallback callback, uint64_t context) override;
     void AddDeviceRestoredCallback(RDeviceCallback callback, uint64_t context) override;
     void RemoveDeviceRestoredCallback(RDeviceCallback callback, uint64_t context) override;
-    void ApplyTextureQuality() override {}
+    void ApplyTextureQuality() override;
     void SetTextureStreamingOverride(uint32_t megabytes) override { m_StreamingOverride = megabytes; }
     uint32_t GetTextureStreamingOverride() override { return m_StreamingOverride; }
     void FlushImmediateContext() override;
@@ -66,7 +68,7 @@ public:
     void BackEndOp79() override;
     void BackEndOp80() override;
     bool SupportsOp28() override { return true; }
-    bool LoadDeviceScript() override { return false; }
+    bool LoadDeviceScript() override;
     void LoadResources() override {}
     void ReloadDebugFont(uint32_t, uint32_t) override {}
     void ReleaseResources() override {}
@@ -76,9 +78,9 @@ public:
     uint32_t GetHeight() override { return m_ModeHeight; }
     uint32_t GetBackBufferWidth() override;
     uint32_t GetBackBufferHeight() override;
-    uint32_t GetColorBits() override { return 0; }
-    uint32_t GetAlphaBits() override { return 0; }
-    void SetTextureQuality(uint32_t) override {}
+    uint32_t GetColorBits() override;
+    uint32_t GetAlphaBits() override;
+    void SetTextureQuality(uint32_t level) override;
     void EnableLock(bool on) override;
     void AcquireRenderer(const char* label) override;
     void ReleaseRenderer() override;
@@ -158,7 +160,7 @@ public:
     void* GetDynamicIndexBuffer() override { return nullptr; }
     void Reserved118() override {}
     void SetResetCallback(RResetCallback callback) override { m_ResetCallback = callback; }
-    CTexture* GetBackBufferSnapshot() override { return nullptr; }
+    CTexture* GetBackBufferSnapshot() override { return m_Snapshot; }
     void RequestBackBufferSnapshot() override { m_SnapshotRequested = true; }
     void SaveBackBufferSnapshot(const char*) override {}
     void SetMainViewVectors(const vec3& first, const vec3& second) override;
@@ -187,6 +189,24 @@ public:
     void OnLevelExit() override {}
 
     // ---- not in the interface
+    /// Applies a mode (in/out): the closest display mode in full screen, the
+    /// device change, and the front-end modules on the first call.
+    bool ApplyVideoMode(SVideoMode& mode, void* window, void* secondWindow, uint32_t flags, uint8_t lowRefresh);
+    /// The adapter values and identifier text; false when the back end has none.
+    bool QueryAdapterIdentifier();
+    const CDisplayModes& GetDisplayModeList() const { return m_DisplayModes; }
+    uint32_t GetBackBufferFormat() const { return m_BackBufferFormat; }
+
+    // ---- front-end module state (started by the first mode applied)
+    static constexpr size_t FRAME_MEMORY_SIZE = 0x6000000;
+    void* m_DefaultStates[4] = {}; ///< rasterizer, blend, depth-stencil, sampler
+    bool m_ModulesStarted = false;
+    CTexture* m_Snapshot = nullptr;
+    uint8_t m_SnapshotData = 0;
+    void* m_FrameMemory = nullptr;
+    size_t m_FrameMemoryUsed = 0;
+    std::vector<void*> m_FrameQueues;
+
     /// Restores the device after a failed present (no windows, size 0xFFFFFFFF).
     bool ResetRenderer();
     /// Fills the deferred-context pool (only when the back end records on
@@ -239,6 +259,11 @@ private:
     uint32_t m_ModeWidth = 0;
     uint32_t m_ModeHeight = 0;
     bool m_Fullscreen = false;
+    uint32_t m_ModeColourBits = 0;
+    uint32_t m_ModeWord = 0;
+    void* m_Window = nullptr;
+    void* m_SecondWindow = nullptr;
+    CDisplayModes m_DisplayModes;
     char m_AdapterIdentifier[256] = {};
     int32_t m_DebugDepthTest = 0;
     float m_DebugDrawDistance = 3.4028235e38f;

@@ -64,7 +64,7 @@ public:
     /// has not started).
     void WaitForSimulation();
 
-    /// Hands the game library's start-up to the job manager (phase 99,
+    /// Queues the game library's own start-up work as a job (phase 99,
     /// queue 3): queued to a worker, or run at once with `atOnce`, without a
     /// job manager or when it refuses. Frames only render until `function`
     /// has run and the job ended.

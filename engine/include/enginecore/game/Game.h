@@ -1,5 +1,5 @@
 #pragma once
-// CGame: the engine-side partner of the game library's game object (class
+// CGame: the engine half of the game object (class
 // id 0x9000). The factory builds it when the game class is created by name;
 // exactly one exists per process and GetGame answers it from the start of
 // its constructor to its destructor. It owns the game services and, once
@@ -91,7 +91,8 @@ public:
     // --- initialisation ---
     /// Brings the game to the point where frames run: options, folders,
     /// services, settings, renderer, window, packs and the start-up job.
-    /// 0 ready; 1 a failure message was shown and the game must not run.
+    /// 0 when frames may run; 1 after a failure message (the caller ends
+    /// the process).
     int32_t Initialize(const char* commandLine, int32_t showCommand, void* icon, void* iconSmall,
                        IProgressIndicator* progress);
     /// Shows a failure message (caption and text keys translated through the
@@ -103,7 +104,8 @@ public:
     CAudioSettings& GetAudioSettings() { return *m_AudioSettings; }
     /// Reads "sku_id" (at most 30 bytes) into m_SkuName; false without it.
     bool ReadSkuName();
-    /// Reads "title_id": its first 16 bytes up to the first zero as a number.
+    /// Reads "title_id" (no more than 16 bytes, ending at a zero byte) as a
+    /// decimal number.
     static bool ReadTitleId(uint32_t* titleId);
     /// A budget in bytes for `megabytes`: negative gives 0, too large
     /// saturates at 0xFFFFFFFF.

@@ -1,10 +1,10 @@
 #pragma once
 // The engine's command-line options: which word sets what, found by five
-// scans over the game's command-line words and two tests of the whole
-// process command line. Scans A and B run only outside the editor (B over
-// every word, the executable's path included); C, D and E skip the first
-// word; D runs only on a dedicated server; E ends at the first controller
-// option.
+// passes over the game's command-line words and two searches of the whole
+// process command line. The first two passes are skipped in the editor (the
+// second looks at every word, the executable's path too); the other three
+// skip the first word; the fourth is for dedicated servers only; the last
+// stops at the first controller option.
 #include "enginecore/Export.h"
 
 #include "ksl/string.h"

@@ -1,7 +1,7 @@
 #pragma once
-// IGame: the game library's game object as the engine and the executable
-// see it. Its engine-side partner is the CGame. The game library overrides
-// the start-up hooks; the engine's defaults do nothing.
+// IGame: how the engine and the executable reach the game object that the
+// game library creates. Its engine-side half is the CGame. The game library
+// overrides the start-up hooks; the engine's defaults do nothing.
 #include "enginecore/Export.h"
 #include "enginecore/gamescript/GSObject.h"
 

@@ -1,10 +1,9 @@
 #pragma once
-// The player's audio configuration: which sound system runs, its mixing
-// parameters and switches, and the volumes of the three sound groups.
+// Audio configuration: the sound back end chosen, how it mixes, its
+// switches, and the effects/music/speech volumes.
 //
-// Settings that need a restart of the sound system are held twice: the
-// value in effect (what the running sound system was started with, and what
-// the file gets) and the requested one (what the next apply starts with).
+// What only a sound-system restart can change is kept as a pair: what runs
+// now (and is saved) and what the next restart will use.
 // Reading a file sets both. Volumes are pushed to the sound system at once.
 //
 // The game object owns the one instance; main thread only.

@@ -1,10 +1,10 @@
 #pragma once
-// The display and rendering configuration: resolution, window placement and
-// monitor, full screen and vertical sync, texture, shadow, effect and grass
-// quality, view ranges, gamma and the post-processing switches.
+// Display and rendering configuration: screen size and placement, monitor,
+// full screen, vsync, quality levels, view distances, gamma and the
+// post-processing switches.
 //
-// Settings that change the display mode or need a reload are held twice:
-// the value in effect and the requested one. Reading a file sets both;
+// What changes the display mode or forces a reload is kept as a pair: what
+// runs now and what the next apply asks for. Reading a file sets both;
 // ApplyChanges carries requested values to the renderer front end.
 //
 // The game object owns the one instance. Applying and accepting run under

@@ -35,6 +35,8 @@ void IGSObject::OnDestroy() {}
 void IGSObject::OnDestroyEditor() {}
 void IGSObject::ActivateOnModule() {}
 void IGSObject::DeactivateOnModule() {}
+void IGSObject::OnAudioPreReinitialize() {}
+void IGSObject::OnAudioReinitialize() {}
 
 CGSObject::CGSObject(IGSObject* gameObject) : m_GameObject(gameObject)
 {

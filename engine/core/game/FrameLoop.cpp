@@ -10,6 +10,7 @@
 #include "enginecore/time/EngineClock.h"
 #include "enginecore/time/TimeManager.h"
 
+#include "platformwindow/Window.h"
 #include "vfsys/Log.h"
 
 #include <chrono>
@@ -74,10 +75,41 @@ void CFrameLoop::BeginPhase(uint32_t phase)
 void CFrameLoop::WaitForSimulation()
 {
     while (m_SimulationJobRunning.load(std::memory_order_acquire)) {
-        if (m_Jobs != nullptr)
+        if (m_Jobs != nullptr) {
+            // The start-up job is waited for like a simulation job.
             m_Jobs->SyncGroup(PHASE_FRAME, CJobManager::QUEUE_COUNT - 1, 0);
+            m_Jobs->SyncGroup(PHASE_STARTUP, CJobManager::QUEUE_COUNT - 1, 0);
+        }
         else
             std::this_thread::yield();
+    }
+}
+
+void CFrameLoop::StartupJob(SJobTask* task)
+{
+    CFrameLoop* loop = static_cast<CFrameLoop*>(task->m_Item);
+    if (loop->m_StartupFunction != nullptr)
+        loop->m_StartupFunction(loop->m_StartupItem);
+    loop->m_SimulationJobRunning.store(false, std::memory_order_release);
+}
+
+void CFrameLoop::SubmitStartupJob(void (*function)(void*), void* item, bool atOnce)
+{
+    WaitForSimulation();
+    m_StartupFunction = function;
+    m_StartupItem = item;
+    m_SimulationJobRunning.store(true, std::memory_order_release);
+    void* self = this;
+    constexpr uint32_t STARTUP_QUEUE = 3;
+    const bool queued = !atOnce && m_Jobs != nullptr && m_Jobs->GetActiveWorkerCount() > 0;
+    bool submitted = false;
+    if (m_Jobs != nullptr)
+        submitted = m_Jobs->SubmitTasks(&StartupJob, &self, 1, 0, PHASE_STARTUP, STARTUP_QUEUE,
+                                        queued ? EJobMode::QUEUED : EJobMode::IMMEDIATE);
+    if (!submitted) {
+        SJobTask task;
+        task.m_Item = this;
+        StartupJob(&task);
     }
 }
 
@@ -106,6 +138,7 @@ void CFrameLoop::OnPaint()
         if (m_WindowDestroyed.load(std::memory_order_acquire)) {
             // Stopping the renderer and the recording join here with them.
             m_QuitPosted = true;
+            platformwindow::PostQuitMessage(0);
             return;
         }
         simulate = !m_BackgroundRender;

@@ -1,9 +1,17 @@
 // The engine's game object: pairing and the settings it keeps so far.
 #include "enginecore/game/Game.h"
 
+#include "enginecore/audio/SoundSystem.h"
 #include "enginecore/game/FrameLoop.h"
+#include "enginecore/game/GameGlobals.h"
 #include "enginecore/game/IGame.h"
+#include "enginecore/render/RBridge.h"
+#include "enginecore/resources/ResourceLoadingRuntime.h"
 #include "enginecore/rtti/RTTI.h"
+#include "enginecore/settings/AudioSettings.h"
+#include "enginecore/settings/VideoSettings.h"
+
+#include "platformwindow/Window.h"
 
 #include "vfsys/Log.h"
 
@@ -36,13 +44,54 @@ int32_t IGame::Main()
     return game->Main();
 }
 
-CGame::CGame(IGame* gameObject) : CGSObject(gameObject), m_GameObject(gameObject) { s_Game = this; }
+void* IGame::GethWnd() const
+{
+    const CGame* game = GetGame();
+    return game != nullptr ? game->GetWindowHandle() : nullptr;
+}
+
+bool IGame::IsSimulationRunning() const
+{
+    const CGame* game = GetGame();
+    return game != nullptr && game->GetFrameLoop() != nullptr && game->GetFrameLoop()->IsSimulationRunning();
+}
+
+CGame::CGame(IGame* gameObject) : CGSObject(gameObject), m_GameObject(gameObject)
+{
+    s_Game = this;
+    m_VideoSettings = new CVideoSettings();
+    m_AudioSettings = new CAudioSettings();
+}
 
 CGame::~CGame()
 {
-    // The loop waits for its simulation job before the services it uses go.
+    GetGameGlobals().m_EngineInitialized.store(false, std::memory_order_release);
+    // The loop waits for its simulation and start-up jobs before anything
+    // they use goes.
+    if (m_FrameLoop != nullptr)
+        m_FrameLoop->WaitForSimulation();
+    DestroyGameWindow();
+    if (m_WindowClassRegistered)
+        platformwindow::UnregisterClass(WINDOW_CLASS_NAME);
+    m_WindowClassRegistered = false;
     delete m_FrameLoop;
     m_FrameLoop = nullptr;
+    if (m_ResourceRuntime != nullptr) {
+        for (size_t i = m_ResourcePacks.size(); i-- > 0;)
+            m_ResourceRuntime->ReleasePack(m_ResourcePacks[i], false);
+        m_ResourcePacks.clear();
+        if (m_OwnsResourceRuntime)
+            DestroyResourceLoadingRuntime(m_ResourceRuntime);
+        m_ResourceRuntime = nullptr;
+    }
+    SoundSystemShutdown();
+    if (m_RendererStarted)
+        r_Shutdown();
+    m_RendererStarted = false;
+    delete m_AudioSettings;
+    m_AudioSettings = nullptr;
+    delete m_VideoSettings;
+    m_VideoSettings = nullptr;
     if (s_Game == this)
         s_Game = nullptr;
 }

@@ -64,6 +64,12 @@ public:
     /// has not started).
     void WaitForSimulation();
 
+    /// Queues the game library's own start-up work as a job (phase 99,
+    /// queue 3): queued to a worker, or run at once with `atOnce`, without a
+    /// job manager or when it refuses. Frames only render until `function`
+    /// has run and the job ended.
+    void SubmitStartupJob(void (*function)(void*), void* item, bool atOnce);
+
     void SetClient(IFrameLoopClient* client) { m_Client = client; }
     /// Fixed step in ms; 0: one variable step per frame.
     void SetFixedStepMs(uint32_t ms) { m_FixedStepMs = ms; }
@@ -85,6 +91,8 @@ public:
     /// Set by the window when it is destroyed; the next frame posts the quit.
     void SetWindowDestroyed() { m_WindowDestroyed.store(true, std::memory_order_release); }
     bool IsQuitPosted() const { return m_QuitPosted; }
+    /// "r_render" is not 0.
+    bool IsRenderEnabled() const { return m_Render.GetInt() != 0; }
     bool IsSimulationRunning() const { return m_SimulationJobRunning.load(std::memory_order_acquire); }
 
     /// When the steps last ran, in clock ms; 0 until the first job.
@@ -106,6 +114,7 @@ public:
 
 private:
     static void SimulationJob(SJobTask* task);
+    static void StartupJob(SJobTask* task);
     void RunSimulationJob();
     void PreFrameUpdate(bool simulate);
     void HandOffSimulation();
@@ -143,4 +152,6 @@ private:
     std::atomic<bool> m_SimulationJobRunning{false};
     std::atomic<bool> m_SimulationJobStarted{false};
     std::atomic<bool> m_WindowDestroyed{false};
+    void (*m_StartupFunction)(void*) = nullptr;
+    void* m_StartupItem = nullptr;
 };

@@ -1,27 +1,43 @@
 #pragma once
-// CGame: the engine-side partner of the game library's game object (class
+// CGame: the engine half of the game object (class
 // id 0x9000). The factory builds it when the game class is created by name;
 // exactly one exists per process and GetGame answers it from the start of
 // its constructor to its destructor. It owns the game services and, once
 // initialised, the frame loop.
 //
 // Built so far: the pairing, the module handle and game folder, the editor
-// mode, the settings paths, the lock that background rendering takes, and
-// the binding of the game library (InitializeGameScript). Window, levels,
-// settings objects and the frame's render state join as they are built.
+// mode, the settings paths and settings objects, initialisation with its
+// command-line options, the game window and its procedure, the render
+// decisions of a frame and background rendering, and the binding of the game
+// library (InitializeGameScript). Levels join as they are built.
 #include "enginecore/Export.h"
+#include "enginecore/game/GameOptions.h"
 #include "enginecore/game/GameServices.h"
+#include "enginecore/game/GameViewport.h"
 #include "enginecore/gamescript/GSObject.h"
 #include "enginecore/gamescript/ScriptManager.h"
 
 #include "ksl/string.h"
+#include "ksl/vector.h"
 
+#include <atomic>
 #include <mutex>
 
 class CFrameLoop;
 class IGame;
 class CRenderer;
 class CNetClient;
+class CAudioSettings;
+class CVideoSettings;
+class CResourceLoadingRuntime;
+class CResourceDataPack;
+class IProgressIndicator;
+class ILevel;
+
+namespace platformwindow {
+struct SWindow;
+struct SMessage;
+} // namespace platformwindow
 
 class ENGINE_API CGame : public CGSObject {
 public:
@@ -72,13 +88,121 @@ public:
     CFrameLoop* GetFrameLoop() const { return m_FrameLoop; }
     int32_t m_EditorMode = 0;
 
+    // --- initialisation ---
+    /// Brings the game to the point where frames run: options, folders,
+    /// services, settings, renderer, window, packs and the start-up job.
+    /// 0 when frames may run; 1 after a failure message (the caller ends
+    /// the process).
+    int32_t Initialize(const char* commandLine, int32_t showCommand, void* icon, void* iconSmall,
+                       IProgressIndicator* progress);
+    /// Shows a failure message (caption and text keys translated through the
+    /// text table); logged as ERRR too, since no display may exist.
+    void ShowFailureMessage(const char* captionKey, const char* textKey, bool errorIcon);
+    const SGameOptions& GetOptions() const { return m_Options; }
+    const ksl::vector<ksl::string>& GetCommandLineArgs() const { return m_CommandLineArgs; }
+    CVideoSettings& GetVideoSettings() { return *m_VideoSettings; }
+    CAudioSettings& GetAudioSettings() { return *m_AudioSettings; }
+    /// Reads "sku_id" (at most 30 bytes) into m_SkuName; false without it.
+    bool ReadSkuName();
+    /// Reads "title_id" (no more than 16 bytes, ending at a zero byte) as a
+    /// decimal number.
+    static bool ReadTitleId(uint32_t* titleId);
+    /// A budget in bytes for `megabytes`: negative gives 0, too large
+    /// saturates at 0xFFFFFFFF.
+    static uint32_t BudgetBytes(int64_t megabytes);
+    /// Sets the root folder; over-long values (255 characters) are refused.
+    bool SetRootDirectory(const char* path);
+    const ksl::string& GetRootDirectory() const { return m_RootDirectory; }
+
+    // --- window (see GameWindow.cpp) ---
+    static constexpr const char* WINDOW_CLASS_NAME = "varnholt_game_class";
+    /// Creates the window and starts the renderer; 127.
+    int32_t StartRendererAndWindow();
+    bool CreateGameWindow();
+    void DestroyGameWindow();
+    int64_t WindowProc(platformwindow::SWindow* window, platformwindow::SMessage& message);
+    void Activate();
+    void Deactivate();
+    void* GetWindowHandle() const { return m_hWnd; }
+    void* GetFocusWindowHandle() const { return m_hFocusWnd; }
+    bool IsActive() const { return m_Active; }
+    /// 0 unknown, 1 a click outside the client area, 2 inside.
+    int32_t m_ActivationSource = 0;
+
+    // --- frame rendering (see GameRender.cpp) ---
+    /// Whether this frame draws; a lost device is restored when possible.
+    bool MayRenderFrame();
+    /// Background rendering with up to two levels and a minimal frame time
+    /// (at least 20 ms); only a change of state does anything.
+    void SetBackgroundRender(bool on, ILevel* level1, bool update1, ILevel* level2, bool update2, uint32_t frameMs);
+    uint32_t GetBackgroundFrameMs() const { return m_BackgroundFrameMs; }
+    /// The time a background frame still has to wait, in ms, after the video
+    /// decoder reported `decoderMs`.
+    uint32_t BackgroundFrameWaitMs(uint32_t decoderMs) const;
+    void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) { m_Viewport.Set(x, y, width, height); }
+    const SGameViewport& GetViewport() const { return m_Viewport; }
+    bool m_GameRenderingEnabled = true;
+    std::atomic<bool> m_DeviceLost{false};
+    uint32_t m_RenderPhase = 4;
+
+    // --- members set by initialisation ---
+    bool m_DedicatedServer = false;
+    bool m_SafeMode = false;
+    ksl::string m_ConfigFileName{"game.ini"};
+    char m_LocaleId[16] = {};
+    char m_SpeechId[16] = {};
+    char m_FallbackLocaleId[16] = {};
+    char m_Region[16] = {};
+    char m_SkuName[31] = {};
+    ksl::string m_GameExeCoreName;
+    ksl::wstring m_GameTitle;
+    bool m_LowViolence = false;
+    bool m_KeepResources = false;
+    bool m_Benchmark = false;
+    bool m_LightFxDisabled = false;
+    int32_t m_ForceShowControllerId = 0;
+    uint32_t m_VirtualMemoryBudget = 0;
+    uint32_t m_GpuMemoryBudget = 0;
+    uint32_t m_TextureStreamBudget = 0;
+    uint32_t m_GeometryStreamBudget = 0;
+    bool m_DataAuthenticated = false;
+    uint32_t m_MultiplayerFilesCrc = 0;
+    /// Where the lobby start-up settings would go once a lobby exists.
+    ksl::string m_LobbyProfile;
+    uint64_t m_LobbyToJoin = 0;
+
     static const CRTTI* GetStaticRTTI();
     static void SetStaticRTTI(CRTTI* rtti);
 
 private:
+    int32_t FailInitialize(const char* captionKey, const char* textKey);
+    void LoadEnginePacks();
+
     IGame* m_GameObject;
     CGameServices m_Services;
     CFrameLoop* m_FrameLoop = nullptr;
+    CVideoSettings* m_VideoSettings = nullptr;
+    CAudioSettings* m_AudioSettings = nullptr;
+    CResourceLoadingRuntime* m_ResourceRuntime = nullptr;
+    ksl::vector<CResourceDataPack*> m_ResourcePacks;
+    bool m_RendererStarted = false;
+    bool m_OwnsResourceRuntime = false;
+    /// "FreeResourceLoading" of the configuration file; -1 when absent.
+    int32_t m_FreeResourceLoading = -1;
+    SGameOptions m_Options;
+    ksl::vector<ksl::string> m_CommandLineArgs;
+    ksl::string m_RootDirectory;
+    platformwindow::SWindow* m_hWnd = nullptr;
+    platformwindow::SWindow* m_hFocusWnd = nullptr;
+    void* m_hIcon = nullptr;
+    void* m_hIconSmall = nullptr;
+    bool m_WindowClassRegistered = false;
+    bool m_Active = false;
+    bool m_BackgroundRenderBlocked = false;
+    ILevel* m_BackgroundLevels[2] = {nullptr, nullptr};
+    bool m_BackgroundLevelUpdate[2] = {false, false};
+    uint32_t m_BackgroundFrameMs = 0;
+    SGameViewport m_Viewport;
     void* m_hInstance = nullptr;
     ksl::string m_GameFolder;
     bool m_HasGameFolder = false;

@@ -41,6 +41,9 @@ public:
     /// Joins or leaves the running part of its level's module.
     virtual void ActivateOnModule();
     virtual void DeactivateOnModule();
+    /// The sound system goes down for a restart / is back; empty here.
+    virtual void OnAudioPreReinitialize();
+    virtual void OnAudioReinitialize();
 
     CGSObject* ToCGSObject() const { return m_EngineObject; }
     bool ReplIsOwner() const { return m_ReplOwner != 0; }

@@ -13,6 +13,7 @@ extern "C" {
 __attribute__((visibility("default"))) IScriptManager* InitializeGameScriptDLL();
 __attribute__((visibility("default"))) void ShutdownGameScriptDLL();
 __attribute__((visibility("default"))) int TestGameLiveObjects();
+__attribute__((visibility("default"))) int TestGameStartupCalls(int hook);
 }
 
 namespace {
@@ -29,11 +30,25 @@ private:
     const CRTTI* m_Class;
 };
 
+// Counts of the start-up hooks, in the order initialisation calls them.
+std::atomic<int> s_StartupCalls[6];
+
+class CTestGame : public CCounted<IGame> {
+public:
+    using CCounted<IGame>::CCounted;
+    void OnPreInitialize(const char* const*, int32_t) override { ++s_StartupCalls[0]; }
+    void OnCreateOVQ() override { ++s_StartupCalls[1]; }
+    void OnInitializeOVQ() override { ++s_StartupCalls[2]; }
+    void OnValidateSettings() override { ++s_StartupCalls[3]; }
+    void OnRendererInitialized() override { ++s_StartupCalls[4]; }
+    void OnInitialize() override { ++s_StartupCalls[5]; }
+};
+
 class CTestGameManager : public IScriptManager {
 public:
     void Initialize(ITools*, IFactory*, CRTTIManager*, bool, bool) override
     {
-        m_Game = new CScriptClassRTTI<CCounted<IGame>>("Game", nullptr, CGame::GetStaticRTTI(), this);
+        m_Game = new CScriptClassRTTI<CTestGame>("Game", nullptr, CGame::GetStaticRTTI(), this);
         m_Actor =
             new CScriptClassRTTI<CCounted<IGSObject>>("TestActor", nullptr, CGSObject::GetStaticRTTI(), this, 0x20100);
         m_Prop = new CScriptClassRTTI<CCounted<IGSObject>>("TestProp", m_Actor, nullptr, this);
@@ -62,3 +77,4 @@ CTestGameManager s_Manager;
 IScriptManager* InitializeGameScriptDLL() { return &s_Manager; }
 void ShutdownGameScriptDLL() { s_Manager.Shutdown(); }
 int TestGameLiveObjects() { return s_Live.load(); }
+int TestGameStartupCalls(int hook) { return hook >= 0 && hook < 6 ? s_StartupCalls[hook].load() : -1; }

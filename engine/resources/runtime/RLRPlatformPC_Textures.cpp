@@ -238,9 +238,10 @@ void CRLRPlatformPC::RegisterTextureResource(CResourceDataPack* pack, const RDPL
         if (texture->KindBits() == 0 && n > 0 && b != nullptr) {
             streamingSize = b->m_Header.m_Size;
             const SRendererAPIOps* ops = IsNullRenderer() ? nullptr : GetRenderer()->GetBackEnd();
-            if (ops != nullptr && ops->RRegisterStreamedTexture != nullptr) {
+            // The streamer works on the device object; a texture the device refused has none to stream into.
+            if (ops != nullptr && ops->RRegisterStreamedTexture != nullptr && texture->m_Device != nullptr) {
                 uint32_t result[3] = {};
-                ops->RRegisterStreamedTexture(result, reinterpret_cast<RTexture*>(texture), pack, b, h, 0);
+                ops->RRegisterStreamedTexture(result, texture->m_Device, pack, b, h, 0);
             }
             if ((pack->m_OpenFlags & FLoadPack::ASSET_MANAGER) == 0)
                 pack->m_State |= CResourceDataPack::STATE_KEEP_OPEN;

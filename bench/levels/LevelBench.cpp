@@ -10,6 +10,7 @@
 #include "enginecore/level/LevelPackRuntime.h"
 #include "enginecore/render/vars/VarMgr.h"
 #include "enginecore/render/vars/VarSet.h"
+#include "enginecore/rtti/RTTI.h"
 #include "enginecore/rtti/RTTIRegistration.h"
 
 #include "ksl/string.h"
@@ -140,3 +141,5 @@ void BM_UpdateWindAndReadRanges(benchmark::State& state)
 BENCHMARK(BM_UpdateWindAndReadRanges);
 
 } // namespace
+
+BENCHMARK_MAIN();

@@ -137,6 +137,7 @@ void CLevel::Construct(ILevel* levelObject, ILevelPackRuntime* packs)
         if (game != nullptr && !game->m_SkipLevelPacks)
             LoadPacks();
     }
+    CopyRenderSettingsToVariables();
     m_RangeScale = 1.0f;
     m_RangeClamp = 1e20f;
 }

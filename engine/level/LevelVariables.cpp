@@ -1,9 +1,13 @@
 // The level's engine variables: binding the handles, reading values from
 // the level's set, the scaled and clamped visibility ranges, the shadows
 // switch, small-mesh culling and the top of the world.
+#include "enginecore/game/Game.h"
 #include "enginecore/level/Level.h"
+#include "enginecore/render/HLRenderer.h"
+#include "enginecore/render/RBridge.h"
 #include "enginecore/render/vars/VarMgr.h"
 #include "enginecore/render/vars/VarSet.h"
+#include "enginecore/settings/VideoSettings.h"
 
 #include "vfsys/Log.h"
 
@@ -143,6 +147,22 @@ void CLevel::LoadLevelVariableScript()
     wind.m_Fields[SLevelWind::DIR + 1] = dir.y;
     wind.m_Fields[SLevelWind::DIR + 2] = dir.z;
     wind.m_Fields[SLevelWind::POWER] = ReadFloat(ELevelVar::WIND_POWER, 1.0f);
+}
+
+void CLevel::CopyRenderSettingsToVariables()
+{
+    CGame* game = CGame::GetGame();
+    if (g_Renderer == nullptr || g_VarMgr == nullptr || game == nullptr)
+        return;
+    const CVideoSettings& video = game->GetVideoSettings();
+    CVarSet* set = GetVarSet();
+    g_VarMgr->SetInt("i_nvidia_features_on", 1, set);
+    g_VarMgr->SetInt("i_nvidia_features_hbao", video.m_NvidiaEffects[0] ? 1 : 0, set);
+    g_VarMgr->SetInt("i_nvidia_features_dof_bokeh", video.m_NvidiaEffects[1] ? 1 : 0, set);
+    g_VarMgr->SetInt("i_nvidia_pcss_enabled", video.m_NvidiaEffects[2] ? 1 : 0, set);
+    g_VarMgr->SetInt("i_menu_option_aa", video.m_AntiAliasing ? 1 : 0, set);
+    g_VarMgr->SetInt("i_menu_option_mb", video.m_MotionBlur ? 1 : 0, set);
+    g_VarMgr->SetInt("i_menu_option_ao", video.m_AmbientOcclusion ? 1 : 0, set);
 }
 
 void CLevel::UnloadLevelVariableScript()

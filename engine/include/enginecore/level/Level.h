@@ -294,6 +294,7 @@ protected:
     void Construct(ILevel* levelObject, ILevelPackRuntime* packs);
     void LoadLevelVariableScript();
     void UnloadLevelVariableScript();
+    void CopyRenderSettingsToVariables();
     void LoadPacks();
     void LoadLevelPack(const char* name, uint32_t flags);
     float ReadFloat(ELevelVar::TYPE index, float fallback);

@@ -8,6 +8,7 @@
 #include "enginecore/globals/EngineConstants.h"
 #include "enginecore/globals/EngineLocks.h"
 #include "enginecore/kernel/Validator.h"
+#include "enginecore/level/LevelRegistration.h"
 #include "enginecore/rtti/EngineClassRegistration.h"
 #include "enginecore/rtti/RTTIRegistration.h"
 #include "enginecore/rtti/replication/RttiInfo.h"
@@ -26,6 +27,8 @@ void EngineRegisterAll()
     // The engine's game-object chain, which game classes pair with; the class
     // tables below adopt these descriptions.
     GameObjectRegisterClasses();
+    // The level derives from the game-object chain.
+    LevelRegisterClasses();
     // The engine class tables, in their order (it decides which class a shared id finds).
     EngineClassesRegisterObjectBases();
     EngineClassesRegisterAnimationEditor();
@@ -48,6 +51,7 @@ void EngineUnregisterAll()
     audio::script::AudioScriptKeywordsUnregister();
     EngineMethodsUnregister();
     EngineClassesUnregister();
+    LevelUnregisterClasses();
     GameObjectUnregisterClasses();
     EngineConstantsDestroy();
     RTTIUnregisterRootClass();

@@ -6,6 +6,8 @@
 #include "enginecore/gamescript/GSObject.h"
 #include "enginecore/gamescript/ScriptManager.h"
 #include "enginecore/kernel/ThreadContextManager.h"
+#include "enginecore/level/ILevel.h"
+#include "enginecore/level/Level.h"
 #include "enginecore/rtti/RTTI.h"
 #include "enginecore/rtti/RTTIManager.h"
 
@@ -139,6 +141,7 @@ CGSObject* CFactory::CreateObject(const CRTTI* cls, CGSObject* creator, bool run
     case 0xD00A:
     case 0xD00B: object = new CGSObject(dynamic_cast<IGSObject*>(instance)); break;
     case CGame::CLASS_ID: object = new CGame(dynamic_cast<IGame*>(instance)); break;
+    case CLevel::CLASS_ID: object = new CLevel(dynamic_cast<ILevel*>(instance)); break;
     default:
         if (IsKnownUnbuiltKind(kind)) {
             LOG_FUNC(Log::ELevel::ERRR, "Factory", "CFactory::CreateObject",

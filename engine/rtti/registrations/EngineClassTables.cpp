@@ -7,6 +7,7 @@
 #include "enginecore/gameobject/GameObject.h"
 #include "enginecore/gameobject/SerializableObject.h"
 #include "enginecore/gamescript/GSObject.h"
+#include "enginecore/level/Level.h"
 #include "enginecore/rtti/RTTIObject.h"
 
 #include <iterator>
@@ -148,7 +149,7 @@ const SEngineClassRow kEngineClasses[] = {
     {"gui::IPackage", 0x10024, "gui::INode", "gui::CPackage", EEngineClassKind::GAME_SCRIPT, false, EMem::UI_SCRIPT, WAITING},
     {"gui::IPackageManager", 0x10021, "CRTTIObject", "gui::CPackageManager", EEngineClassKind::GAME_SCRIPT, false, EMem::UI_SCRIPT, WAITING},
     {"CUIShape", 0x8916, "CUIElementView", nullptr, EEngineClassKind::PLAIN, false, EMem::RTTI, WAITING},
-    {"CLevel", 0x1000, "CGSObject", nullptr, EEngineClassKind::PLAIN, false, EMem::RTTI, WAITING},
+    {"CLevel", 0x1000, "CGSObject", nullptr, EEngineClassKind::PLAIN, false, EMem::RTTI, WAITING, &CLevel::GetStaticRTTI},
     {"CRTTIObject", 0x2, nullptr, nullptr, EEngineClassKind::NATIVE, false, EMem::RTTI_OBJECT, WAITING, &CRTTIObject::GetRootRTTI},
     // World geometry.
     {"Dadovo::CDadovoObject", 0xE000, "CSelectionObject", nullptr, EEngineClassKind::PLAIN, false, EMem::RTTI, WAITING},

@@ -171,6 +171,18 @@ public:
     ksl::string m_LobbyProfile;
     uint64_t m_LobbyToJoin = 0;
 
+    // --- levels ---
+    /// The level whose file is being read now (its id map serves); null otherwise.
+    std::atomic<CLevel*> m_LoadingLevel{nullptr};
+    /// Path of the level being loaded; empty when none.
+    char m_LevelPath[256] = {};
+    /// Level timers start frozen.
+    bool m_TimersDefaultFrozen = true;
+    /// The next level drops the cross-level packs first (cleared once done).
+    bool m_DropCrossLevelPacks = false;
+    /// Levels load no packs of their own.
+    bool m_SkipLevelPacks = false;
+
     static const CRTTI* GetStaticRTTI();
     static void SetStaticRTTI(CRTTI* rtti);
 

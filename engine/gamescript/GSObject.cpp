@@ -1,6 +1,7 @@
 // The game-object pair: pairing, flags, level and id, and the neutral hooks.
 #include "enginecore/gamescript/GSObject.h"
 
+#include "enginecore/ctrlobj/TimeHandlerManager.h"
 #include "enginecore/rtti/RTTI.h"
 
 #include <cstring>
@@ -33,10 +34,16 @@ void IGSObject::OnCreateEditor(IGSObject*) {}
 void IGSObject::OnPostCreateEditor(IGSObject*) {}
 void IGSObject::OnDestroy() {}
 void IGSObject::OnDestroyEditor() {}
-void IGSObject::ActivateOnModule() {}
-void IGSObject::DeactivateOnModule() {}
 void IGSObject::OnAudioPreReinitialize() {}
 void IGSObject::OnAudioReinitialize() {}
+void IGSObject::OnActivateOnModule() {}
+void IGSObject::OnDeactivateOnModule() {}
+void IGSObject::OnFrame() {}
+void IGSObject::OnFrameEditor() {}
+void IGSObject::OnPreAnimUpdate() {}
+void IGSObject::OnPostAnimUpdate() {}
+void IGSObject::OnPostUpdate() {}
+void IGSObject::OnPostUpdateEditor() {}
 
 CGSObject::CGSObject(IGSObject* gameObject) : m_GameObject(gameObject)
 {
@@ -46,6 +53,9 @@ CGSObject::CGSObject(IGSObject* gameObject) : m_GameObject(gameObject)
 
 CGSObject::~CGSObject()
 {
+    // Normally DestroyEngineSide has dropped the calls already.
+    if (m_TimeBackList != nullptr)
+        CTimeHandlerManager::ForgetEngineObject(this);
     if (m_GameObject != nullptr && m_GameObject->GetEngineObject() == this)
         m_GameObject->SetEngineObject(nullptr);
     delete[] m_Name;
@@ -70,9 +80,8 @@ const CRTTIObject* CGSObject::GetScriptRTTIObject() const
 
 int32_t CGSObject::GetID() const { return m_ID; }
 IGSObject* CGSObject::GetGameObject() const { return m_GameObject; }
-bool CGSObject::HasPrivateOwner() const { return false; }
+bool CGSObject::HasPrivateOwner() const { return m_PrivateOwner != nullptr; }
 void CGSObject::OnCreator(CGSObject*) {}
-void CGSObject::DestroyEngineSide() {}
 
 void CGSObject::DestroyStart(bool editorHooks)
 {

@@ -8,11 +8,16 @@
 #include "enginecore/Export.h"
 #include "enginecore/gameobject/SerializableObject.h"
 #include "enginecore/rtti/RTTIObject.h"
+#include "ksl/string.h"
 
 #include <cstdint>
 
 class CGSObject;
+class CGSObject2IntMap;
 class CLevel;
+class CRTTIVoidMethod;
+class ILevel;
+struct STimeBackList;
 
 class ENGINE_API IGSObject : public CRTTIObject {
 public:
@@ -44,6 +49,93 @@ public:
     /// The sound system goes down for a restart / is back; empty here.
     virtual void OnAudioPreReinitialize();
     virtual void OnAudioReinitialize();
+    /// The object joined / left the running part of its module; empty here.
+    virtual void OnActivateOnModule();
+    virtual void OnDeactivateOnModule();
+
+    // Per-frame hooks, called only after the object asked for them with the
+    // matching Enable...Handler; empty here.
+    virtual void OnFrame();
+    virtual void OnFrameEditor();
+    virtual void OnPreAnimUpdate();
+    virtual void OnPostAnimUpdate();
+    virtual void OnPostUpdate();
+    virtual void OnPostUpdateEditor();
+
+    // ---- facade over the engine object; all answer a neutral value or do
+    // nothing without an engine object or (where they need one) a level ----
+
+    /// Registers OnFrame at `priority` (EFrameHandlerPriority). With
+    /// `remember` the priority is kept in the flags and an inactive object
+    /// starts the hook only when it is activated.
+    void EnableOnFrameHandler(int32_t priority, bool remember);
+    void EnableOnPostUpdateHandler(int32_t priority, bool remember);
+    void EnableOnFrameEditorHandler();
+    void EnableOnPreAnimUpdateHandler();
+    void EnableOnPostAnimUpdateHandler();
+    void EnableOnPostUpdateEditorHandler();
+    void DisableOnFrameHandler();
+    void DisableOnPostUpdateHandler();
+    void DisableOnFrameEditorHandler();
+    void DisableOnPreAnimUpdateHandler();
+    void DisableOnPostAnimUpdateHandler();
+    void DisableOnPostUpdateEditorHandler();
+
+    /// One call of `method` after `delay` seconds of level time.
+    void CallMethodIn(const CRTTIVoidMethod* method, float delay);
+    /// `method` every `period` seconds, the first after period + firstDelay;
+    /// replaces an earlier schedule of the same method.
+    void CallMethodEvery(const CRTTIVoidMethod* method, float period, float firstDelay);
+    void DisableCallMethods();
+    void DisableCallMethod(const CRTTIVoidMethod* method);
+    void FreezeCallMethods();
+    void UnfreezeCallMethods();
+    void FreezeCallMethod(const CRTTIVoidMethod* method);
+    void UnfreezeCallMethod(const CRTTIVoidMethod* method);
+
+    /// The level's time in seconds; 0 without a level.
+    float GetTime() const;
+    float GetLastTime() const;
+    /// The level's forced step when it is 0 or more, else the measured one.
+    float GetTimeDelta() const;
+    /// Forces one step length on the level's objects (negative: none).
+    void SetTimeDeltaForGSObjects(float dt);
+    /// The tick-clock step divided by 1000, rounded toward zero.
+    int64_t GetTimeDeltaLongLong() const;
+
+    /// The level's facade; null without a level.
+    ILevel* GetLevel() const;
+    void SetLevel(CLevel* level, bool assignNewId);
+    /// Takes the next id of the level; without a level keeps the current one.
+    int32_t AssignNewID();
+    /// Moves `other` into this object's level with an acquired-object id.
+    void AcquireObjectModule(IGSObject* other);
+    bool IsActiveOnModule() const;
+
+    /// A copy of the name, empty when none.
+    ksl::string GetName() const;
+    void SetName(const char* name);
+    /// The low 32 bits of the engine object's flags; Set/Clear change only those.
+    uint32_t GetGSOFlags() const;
+    void SetGSOFlags(uint32_t mask);
+    void ClearGSOFlags(uint32_t mask);
+    bool IsCreating() const;
+    bool IsCreated() const;
+    bool IsDestroying() const;
+    bool IsDestroyed() const;
+    /// Makes DestroyObject log its steps.
+    void TrackObjectDeletion();
+    /// Makes the object private to `owner` (null: public). An object named
+    /// "GameNativeCode" takes its class name. An owner that is this object or
+    /// one of its private objects is refused with a warning.
+    void MakePrivate(IGSObject* owner);
+    /// The private owner's game object; null for a public object.
+    IGSObject* GetPrivateOwner() const;
+    /// Whether `other` is private to this object.
+    bool IsOwnerOf(const IGSObject* other) const;
+    /// Whether the object's class is `className` or derives from it or
+    /// implements it; false for unknown names.
+    bool IsAssignable(const char* className) const;
 
     CGSObject* ToCGSObject() const { return m_EngineObject; }
     bool ReplIsOwner() const { return m_ReplOwner != 0; }
@@ -64,6 +156,17 @@ enum FLAGS : uint64_t {
     BEING_DELETED = 1ull << 6,
     DESTRUCTION_STARTED = 1ull << 32,
     DESTRUCTION_FORBIDDEN = 1ull << 33,
+    /// Delayed calls frozen: new ones start frozen.
+    CALLS_FROZEN = 1ull << 1,
+    /// DestroyObject logs its steps.
+    TRACK_DELETION = 1ull << 4,
+    /// The object may have delayed calls in its level's manager.
+    HAS_CALL_METHODS = 0x400000ull,
+    PRE_CREATED = 0x40000000ull,
+    CREATED = 0x80000000ull,
+    DESTROYING = DESTRUCTION_STARTED,
+    /// The engine-side teardown has run; nothing is registered any more.
+    DESTROYED = DESTRUCTION_FORBIDDEN,
 };
 } // namespace FGSObject
 
@@ -88,15 +191,43 @@ public:
     virtual IGSObject* GetGameObject() const;
     /// Whether another object owns this one privately.
     virtual bool HasPrivateOwner() const;
+    CGSObject* GetPrivateOwner() const { return m_PrivateOwner; }
+    /// Sets the private owner (null: public); false, with a warning, when
+    /// `owner` is this object or already owned by it through a chain.
+    bool SetPrivateOwner(CGSObject* owner);
+
+    /// After a set of objects was loaded: takes this object's owner id from
+    /// the owner-id map (removing it) and looks the owner up among `objects`
+    /// (sorted by ascending id for the Sorted form). False when the owner is
+    /// missing or refused; true when found or when no owner id was recorded.
+    bool ResolvePrivateOwner(const ksl::vector<CGSObject*>& objects);
+    bool ResolvePrivateOwnerSorted(const ksl::vector<CGSObject*>& objects);
+    /// The map that records owner ids read from files until the loaded
+    /// objects are resolved (the game's); null: owner ids are not kept.
+    static void SetOwnerIdMap(CGSObject2IntMap* map);
+    static CGSObject2IntMap* GetOwnerIdMap();
+
+    /// "[class]name(id)" with `classFirst`, else "name(id)[class]"; at most
+    /// 1023 characters.
+    ksl::string GetDebugName(bool classFirst) const;
     void SetGameObject(IGSObject* object) { m_GameObject = object; }
+
+    // Forwarders the time-handler manager calls; each runs the paired game
+    // object's hook of the same name.
+    virtual void CallOnFrame();
+    virtual void CallOnFrameEditor();
+    virtual void CallOnPreAnimUpdate();
+    virtual void CallOnPostAnimUpdate();
+    virtual void CallOnPostUpdate();
+    virtual void CallOnPostUpdateEditor();
 
     /// Called by the factory right after linking; empty for most classes.
     virtual void OnCreator(CGSObject* creator);
     /// Destruction start: marks it started and runs the game object's
     /// destroy hook (the editor one with `editorHooks`).
     void DestroyStart(bool editorHooks);
-    /// Engine-side teardown after the hooks (removal from level and
-    /// handlers once those exist).
+    /// Engine-side teardown after the hooks: the object leaves its level's
+    /// delayed calls and frame handlers and is marked destroyed.
     virtual void DestroyEngineSide();
 
     /// Level and id: with `assignId` the object gets the next id. The level
@@ -124,9 +255,12 @@ public:
     // Factory list links.
     CGSObject* m_FactoryPrev = nullptr;
     CGSObject* m_FactoryNext = nullptr;
+    /// Links to the object's delayed calls; kept by the time-handler manager.
+    STimeBackList* m_TimeBackList = nullptr;
 
 protected:
     IGSObject* m_GameObject = nullptr;
+    CGSObject* m_PrivateOwner = nullptr;
     const CRTTI* m_Class = nullptr;
     uint64_t m_Flags = 0;
     CLevel* m_Level = nullptr;

@@ -140,7 +140,7 @@ CSGChunk* CSGChunk::OpenForSave(CSGChunk* parent, int32_t id)
     c->m_Parent = parent;
     c->m_Staging = parent->m_Staging;
     if (parent->IsRoot() && parent->m_CopyThrough && c->m_Staging != nullptr)
-        c->m_Staging->Rewind(); // a new top-level chunk starts at the beginning of the staging block
+        c->m_Staging->Rewind(); // each top-level chunk is assembled from offset 0
     c->m_Output = c->m_Staging;
     if (IsActive())
         c->WriteHeader();
@@ -150,6 +150,10 @@ CSGChunk* CSGChunk::OpenForSave(CSGChunk* parent, int32_t id)
 CSGChunk* CSGChunk::OpenForLoad(CSGChunk* parent)
 {
     if (parent == nullptr || !parent->m_LoadMode || parent->m_EndReached)
+        return nullptr;
+    // A parent whose payload has no room for another header has no more children;
+    // nothing past its end is read.
+    if (!parent->IsRoot() && parent->Remaining() < 8)
         return nullptr;
     CSGChunk* c = new (std::nothrow) CSGChunk;
     if (c == nullptr)

@@ -167,6 +167,29 @@ TEST(SGChunk, ClosingAPartlyReadChunkMovesTheParentToTheNextSibling)
     EXPECT_EQ(CSGChunk::OpenForLoad(in.get()), nullptr);
 }
 
+TEST(SGChunk, AParentWithoutFurtherChildrenReadsNothingPastItsEnd)
+{
+    testsupport::CLogCapture log(testsupport::FLogCapture::CONSOLE_ONLY | testsupport::FLogCapture::ALL_LEVELS);
+    const std::vector<uint8_t> bytes = Le32({-1, 0, 1, 12, 2, 4, 22, 3, 4, 33});
+    std::unique_ptr<CSGChunk> in(CSGChunk::CreateLoadRoot(bytes.data(), int32_t(bytes.size()), false));
+    {
+        std::unique_ptr<CSGChunk> a(CSGChunk::OpenForLoad(in.get()));
+        ASSERT_TRUE(a);
+        std::unique_ptr<CSGChunk> b(CSGChunk::OpenForLoad(a.get()));
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->LoadInt(), 22);
+        b.reset();
+        EXPECT_EQ(a->GetBytesLeft(), 0);
+        EXPECT_EQ(CSGChunk::OpenForLoad(a.get()), nullptr);
+    }
+    std::unique_ptr<CSGChunk> next(CSGChunk::OpenForLoad(in.get()));
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->GetId(), 3);
+    EXPECT_EQ(next->LoadInt(), 33);
+    EXPECT_FALSE(log.Contains("ERRR"));
+    EXPECT_FALSE(log.Contains("more than its parent"));
+}
+
 TEST(SGChunk, LoadsPastTheEndGiveZeroOrKeepTheCallersValues)
 {
     const std::vector<uint8_t> data = Le32({-1, 0, 3, 6, int32_t(0x3F800000)});

@@ -1,11 +1,11 @@
 #pragma once
-// Save-game chunks: saved state is a tree of chunks, each a 32-bit id and a
-// 32-bit length (patched when the chunk closes) followed by its payload of
-// typed values and child chunks, all little-endian. A root chunk (id -1)
-// starts every saved buffer with its own header of length 0; the top-level
-// chunks follow it. Top-level chunks are assembled in a separate staging
-// stream (so their lengths can be patched) and copied into the root's output,
-// which may be compressed, when they close.
+// Save-game chunks: saved state forms a tree. Every node starts with two
+// little-endian 32-bit words, its id and the size of what follows (filled in
+// once the node is closed); then come its values and nested nodes. The root
+// (id -1, size 0) heads every saved buffer and is followed by the top-level
+// nodes. Those are built in a separate staging stream, where their sizes can
+// still be written, and copied into the root's (possibly compressed) output
+// once complete.
 //
 // Chunks are created by the engine-services table; a chunk is closed by
 // destroying it, children before their parent, in reverse order of creation.

@@ -63,6 +63,18 @@ void BM_ChunkSave(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * TOP_CHUNKS * NESTED * VALUES * 16);
 }
 
+// The same tree into a plain root: the cost of the chunk layer without compression.
+void BM_ChunkSavePlain(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::unique_ptr<CSGChunk> root(
+            CSGChunk::CreateSaveRoot(new CSGChunkStreamMem(OUTPUT_SIZE, false), true, CSGChunk::DEFAULT_STAGING_SIZE));
+        SaveTree(root.get());
+        benchmark::DoNotOptimize(root->GetRootStream()->length());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * TOP_CHUNKS * NESTED * VALUES * 16);
+}
+
 void BM_ChunkLoad(benchmark::State& state)
 {
     const std::vector<uint8_t> saved = SavedBytes();
@@ -102,13 +114,14 @@ std::vector<uint8_t> PlainBytes()
     return plain;
 }
 
+// The file system's compressed streams deflate at level 9; the argument is the level.
 void BM_ZlibCompress(benchmark::State& state)
 {
     const std::vector<uint8_t> plain = PlainBytes();
     std::vector<uint8_t> out(compressBound(uLong(plain.size())));
     for (auto _ : state) {
         uLongf n = uLongf(out.size());
-        compress(out.data(), &n, plain.data(), uLong(plain.size()));
+        compress2(out.data(), &n, plain.data(), uLong(plain.size()), int(state.range(0)));
         benchmark::DoNotOptimize(n);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(plain.size()));
@@ -144,8 +157,9 @@ void BM_ShortExpressions(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ChunkSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChunkSavePlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChunkLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZlibCompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibCompress)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShortExpressions);
 BENCHMARK_MAIN();

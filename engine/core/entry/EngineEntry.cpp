@@ -12,6 +12,7 @@
 #include "enginecore/rtti/RTTI.h"
 #include "enginecore/rtti/RTTIDump.h"
 #include "enginecore/rtti/RTTIManager.h"
+#include "enginecore/services/Tools.h"
 
 #include "vfsys/Log.h"
 #include "vfsys/StringUtil.h"
@@ -85,8 +86,9 @@ void CGame::InitializeGameScript(TInitializeGameScriptDLL init, TShutdownGameScr
         return;
     }
     state.m_Factory = new CFactoryBind(state.m_ScriptManager);
-    // The services table and the animation actions join here once built.
-    state.m_ScriptManager->Initialize(nullptr, state.m_Factory, GetRTTIManager(), state.m_Editor, loadSymbolsNow);
+    // The animation actions join here once built.
+    ITools* tools = CreateTools();
+    state.m_ScriptManager->Initialize(tools, state.m_Factory, GetRTTIManager(), state.m_Editor, loadSymbolsNow);
     // Numbering, engine classes, implementers, tips, field lists, indexes, trimming.
     GetRTTIManager()->LinkRegisteredClasses();
 }
@@ -162,6 +164,8 @@ void DestroyGame()
 void UninitializeGameScript()
 {
     SEngineEntryState& state = g_EngineEntry;
+    // The table goes before the factory and before the game library's own shut-down.
+    DestroyTools();
     if (state.m_Factory != nullptr) {
         static_cast<CFactory*>(state.m_Factory)->Shutdown();
         delete state.m_Factory;

@@ -16,6 +16,7 @@
 #include "enginecore/game/GameViewport.h"
 #include "enginecore/gamescript/GSObject.h"
 #include "enginecore/gamescript/ScriptManager.h"
+#include "enginecore/gamescript/expression/Expression.h"
 
 #include "ksl/string.h"
 #include "ksl/vector.h"
@@ -58,6 +59,8 @@ public:
     static CGame* GetGame();
 
     IGame* GetGameObjectFacade() const { return m_GameObject; }
+    /// The variables of the expression language, kept for the game object's life.
+    ExpressionVariableManager& GetExpressionVariables() { return m_ExpressionVariables; }
     void SetInstance(void* instance) { m_hInstance = instance; }
     void* GetInstance() const { return m_hInstance; }
     /// A null name stores none.
@@ -216,6 +219,7 @@ private:
     uint32_t m_BackgroundFrameMs = 0;
     SGameViewport m_Viewport;
     void* m_hInstance = nullptr;
+    ExpressionVariableManager m_ExpressionVariables;
     ksl::string m_GameFolder;
     bool m_HasGameFolder = false;
     ksl::string m_VideoSettingsPath{"out/Settings/Video.scr"};

@@ -24,7 +24,9 @@ struct RShader;
 struct RTexture;
 class CTexture;
 class CVarSet;
-class CRenderQueue;
+class CRenderScript;
+struct SCapturedState;
+class IHLRenderQueue;
 class IMaterial;
 class IMaterialPass;
 
@@ -84,43 +86,46 @@ public:
     virtual void SetJobPriority(uint32_t priority) = 0;            // 6
     virtual uint32_t* GetCounters() = 0;                           // 7
     virtual void SetRenderTargets(RRenderTargetSet* set, uint32_t clearFlags, uint32_t clearColour, float clearDepth,
-                                  uint32_t clearStencil, uint32_t viewFlags, uint32_t extra) = 0;                  // 8
-    virtual int64_t SetWritableView(uint32_t slot, RTexture* texture, RShaderBuffer* buffer, uint32_t flags) = 0;  // 9
-    virtual void SetDefaultRenderTarget() = 0;                                                                     // 10
-    virtual void BackendHook(uint32_t value0, uint32_t value1) = 0;                                                // 11
-    virtual void SetScreenRectTransform(float a, float b, float c, float d) = 0;                                   // 12
-    virtual void SetTexture(uint32_t index, CTexture* texture) = 0;                                                // 13
-    virtual void SetResourceView(uint32_t index, void* view) = 0;                                                  // 14
-    virtual void SetConstantData(const void* data, uint32_t count) = 0;                                            // 15
-    virtual vec4* GetScratchConstantData(uint32_t count) = 0;                                                      // 16
-    virtual void SetFloatMatrix44(uint32_t index, const vec4* rows) = 0;                                           // 17
-    virtual void SetFloatMatrix34(uint32_t index, const vec4* rows) = 0;                                           // 18
-    virtual void SetIntVector(uint32_t index, const int32_t* values) = 0;                                          // 19
-    virtual void SetFloatVectors(uint32_t index, const vec4* source, uint32_t count) = 0;                          // 20
-    virtual void SetFloatVector(uint32_t index, const vec4& value) = 0;                                            // 21
-    virtual void SetFloat4(uint32_t index, float x, float y, float z, float w) = 0;                                // 22
-    virtual void SetInt4(uint32_t index, int32_t x, int32_t y, int32_t z, int32_t w) = 0;                          // 23
-    virtual vec4* GetFloatVector(uint32_t index) = 0;                                                              // 24
-    virtual void SetClearColor(float r, float g, float b, float a) = 0;                                            // 25
-    virtual void SetClearDepth(float depth) = 0;                                                                   // 26
-    virtual void SetClearStencil(uint32_t stencil) = 0;                                                            // 27
-    virtual void SetModelMatrix(const mtx34& m) = 0;                                                               // 28
-    virtual void SetPreviousModelMatrix(const mtx34& m) = 0;                                                       // 29
-    virtual void SetCamera(const CCamera* camera) = 0;                                                             // 30
-    virtual void SetPassIndex(uint8_t index) = 0;                                                                  // 31
-    virtual bool SetStateVariantB(bool on) = 0;                                                                    // 32
-    virtual uint32_t SetShaderOverrideMode(uint32_t mode) = 0;                                                     // 33
-    virtual bool SetStateVariantA(bool on) = 0;                                                                    // 34
-    virtual void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) = 0;                             // 35
-    virtual const CCamera* GetCamera() = 0;                                                                        // 36
-    virtual void SetJitter(uint8_t on) = 0;                                                                        // 37
-    virtual uint8_t GetJitter() = 0;                                                                               // 38
-    virtual mtx34& GetModelMatrix() = 0;                                                                           // 39
-    virtual bool GetStateVariantB() = 0;                                                                           // 40
-    virtual void GetClearColor(uint8_t out[4]) = 0;                                                                // 41
-    virtual float GetClearDepth() = 0;                                                                             // 42
-    virtual uint32_t GetClearStencil() = 0;                                                                        // 43
-    virtual void Clear(uint32_t flags) = 0;                                                                        // 44
+                                  uint32_t clearStencil, uint32_t viewFlags, uint32_t extra) = 0;                 // 8
+    virtual int64_t SetWritableView(uint32_t slot, RTexture* texture, RShaderBuffer* buffer, uint32_t flags) = 0; // 9
+    virtual void SetDefaultRenderTarget() = 0;                                                                    // 10
+    virtual void BackendHook(uint32_t value0, uint32_t value1) = 0;                                               // 11
+    virtual void SetScreenRectTransform(float a, float b, float c, float d) = 0;                                  // 12
+    virtual void SetTexture(uint32_t index, CTexture* texture) = 0;                                               // 13
+    virtual void SetResourceView(uint32_t index, void* view) = 0;                                                 // 14
+    virtual void SetConstantData(const void* data, uint32_t count) = 0;                                           // 15
+    virtual vec4* GetScratchConstantData(uint32_t count) = 0;                                                     // 16
+    virtual void SetFloatMatrix44(uint32_t index, const vec4* rows) = 0;                                          // 17
+    virtual void SetFloatMatrix34(uint32_t index, const vec4* rows) = 0;                                          // 18
+    virtual void SetIntVector(uint32_t index, const int32_t* values) = 0;                                         // 19
+    virtual void SetFloatVectors(uint32_t index, const vec4* source, uint32_t count) = 0;                         // 20
+    virtual void SetFloatVector(uint32_t index, const vec4& value) = 0;                                           // 21
+    virtual void SetFloat4(uint32_t index, float x, float y, float z, float w) = 0;                               // 22
+    virtual void SetInt4(uint32_t index, int32_t x, int32_t y, int32_t z, int32_t w) = 0;                         // 23
+    virtual vec4* GetFloatVector(uint32_t index) = 0;                                                             // 24
+    virtual void SetClearColor(float r, float g, float b, float a) = 0;                                           // 25
+    virtual void SetClearDepth(float depth) = 0;                                                                  // 26
+    virtual void SetClearStencil(uint32_t stencil) = 0;                                                           // 27
+    virtual void SetModelMatrix(const mtx34& m) = 0;                                                              // 28
+    virtual void SetPreviousModelMatrix(const mtx34& m) = 0;                                                      // 29
+    virtual void SetCamera(const CCamera* camera) = 0;                                                            // 30
+    virtual void SetPassIndex(uint8_t index) = 0;                                                                 // 31
+    virtual bool SetStateVariantB(bool on) = 0;                                                                   // 32
+    virtual uint32_t SetShaderOverrideMode(uint32_t mode) = 0;                                                    // 33
+    virtual bool SetStateVariantA(bool on) = 0;                                                                   // 34
+    virtual void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) = 0;                            // 35
+    virtual const CCamera* GetCamera() = 0;                                                                       // 36
+    virtual void SetJitter(uint8_t on) = 0;                                                                       // 37
+    virtual uint8_t GetJitter() = 0;                                                                              // 38
+    virtual mtx34& GetModelMatrix() = 0;                                                                          // 39
+    virtual bool GetStateVariantB() = 0;                                                                          // 40
+    virtual void GetClearColor(uint8_t out[4]) = 0;                                                               // 41
+    virtual float GetClearDepth() = 0;                                                                            // 42
+    virtual uint32_t GetClearStencil() = 0;                                                                       // 43
+    virtual void Clear(uint32_t flags) = 0;                                                                       // 44
+    /// Runs `script`, then draws queue `queue` (the recorded one of `id` while
+    /// a playback is set); options bit 0 allows splitting it over render jobs.
+    virtual void ExecuteQueue(uint32_t id, IHLRenderQueue* queue, CRenderScript* script, uint32_t options) = 0;    // 45
     virtual int32_t DrawSurfaceWithMaterial(CSurface* surface, IMaterial* material, const SIndexRange* range) = 0; // 46
     virtual int32_t SetScreenPass(IMaterial* material, uint32_t technique, uint32_t argument) = 0;                 // 47
     virtual int32_t DrawSurface(CSurface* surface, const SIndexRange* range, uint32_t instances) = 0;              // 48
@@ -148,7 +153,7 @@ public:
     virtual void OverrideShader(uint32_t stage, RShader* shader) = 0;                           // 86
     virtual uint32_t GetQueueItemCount(uint32_t list) = 0;                                      // 87
     virtual CVarSet* GetVariableSet() = 0;                                                      // 88
-    virtual CRenderQueue* GetExecutingQueue() = 0;                                              // 89
+    virtual IHLRenderQueue* GetExecutingQueue() = 0;                                            // 89
     virtual void SetPass(IMaterialPass* pass) = 0;                                              // 90
 };
 
@@ -216,6 +221,7 @@ public:
     float GetClearDepth() override { return m_ClearDepth; }
     uint32_t GetClearStencil() override { return m_ClearStencil; }
     void Clear(uint32_t flags) override;
+    void ExecuteQueue(uint32_t id, IHLRenderQueue* queue, CRenderScript* script, uint32_t options) override;
     int32_t DrawSurfaceWithMaterial(CSurface* surface, IMaterial* material, const SIndexRange* range) override;
     int32_t SetScreenPass(IMaterial* material, uint32_t technique, uint32_t argument) override;
     int32_t DrawSurface(CSurface* surface, const SIndexRange* range, uint32_t instances) override;
@@ -242,7 +248,7 @@ public:
     void OverrideShader(uint32_t stage, RShader* shader) override;
     uint32_t GetQueueItemCount(uint32_t) override { return 0; }
     CVarSet* GetVariableSet() override;
-    CRenderQueue* GetExecutingQueue() override { return m_ExecutingQueue; }
+    IHLRenderQueue* GetExecutingQueue() override { return m_ExecutingQueue; }
     void SetPass(IMaterialPass* pass) override;
 
     // ---- not in the interface
@@ -254,6 +260,9 @@ public:
     /// Model-view matrix for the shader-constant evaluators (clears its stale bit).
     const mtx34& GetModelViewMatrix();
     void ClearCounters();
+    /// The state a split queue hands to its chunks, and putting it back.
+    void CaptureState(SCapturedState& state);
+    void RestoreState(const SCapturedState& state);
     void SetThreadNode(void* node) { m_ThreadNode = node; }
     void* GetThreadNode() const { return m_ThreadNode; }
     SRenderContext* GetBackEnd() const { return m_BackEnd; }
@@ -299,7 +308,7 @@ public:
         uint32_t m_PrimitiveType = 3;
     };
 
-    CRenderQueue* m_ExecutingQueue = nullptr;
+    IHLRenderQueue* m_ExecutingQueue = nullptr;
     SRenderContext* m_BackEnd;
     uint32_t m_Dirty = FRenderDirty::ALL;
     uint32_t m_Sticky = 0;
@@ -355,7 +364,7 @@ public:
     uint32_t m_Counters[8] = {};
     SImmediateState m_Immediate;
     uint32_t m_JobPriority = 3;
-    CRenderQueue* m_OwnerQueue = nullptr;
+    IHLRenderQueue* m_OwnerQueue = nullptr;
     CVarSet* m_VariableSet = nullptr;
 
 private:

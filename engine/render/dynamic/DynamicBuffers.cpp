@@ -24,7 +24,9 @@ CDynamicBuffers::~CDynamicBuffers() { Release(); }
 void CDynamicBuffers::Create()
 {
     const SRendererAPIOps* ops = Ops();
-    if (ops == nullptr)
+    // A back end without dynamic buffers leaves every reservation failing.
+    if (ops == nullptr || ops->RCreateVertexBuffer == nullptr || ops->RCreateIndexBuffer == nullptr ||
+        ops->RLockVertexBuffer == nullptr || ops->RLockIndexBuffer == nullptr)
         return;
     for (uint32_t s = 0; s < m_SetCount; ++s)
         if (m_Vertex[s] == nullptr)
@@ -40,10 +42,10 @@ void CDynamicBuffers::Release()
 {
     const SRendererAPIOps* ops = Ops();
     for (int s = 1; s >= 0; --s)
-        if (m_Index[s] != nullptr && ops != nullptr)
+        if (m_Index[s] != nullptr && ops != nullptr && ops->RReleaseIndexBuffer != nullptr)
             ops->RReleaseIndexBuffer(&m_Index[s]);
     for (int s = 1; s >= 0; --s)
-        if (m_Vertex[s] != nullptr && ops != nullptr)
+        if (m_Vertex[s] != nullptr && ops != nullptr && ops->RReleaseVertexBuffer != nullptr)
             ops->RReleaseVertexBuffer(&m_Vertex[s]);
     m_Index[0] = m_Index[1] = m_Vertex[0] = m_Vertex[1] = nullptr;
 }
@@ -97,13 +99,13 @@ void* CDynamicBuffers::AllocIndices(uint32_t* offset, uint64_t size, uint32_t al
 
 void CDynamicBuffers::UnlockVertices(void* block)
 {
-    if (const SRendererAPIOps* ops = Ops(); ops != nullptr && GetVertexBuffer() != nullptr)
+    if (const SRendererAPIOps* ops = Ops(); ops != nullptr && GetVertexBuffer() != nullptr && block != nullptr)
         ops->RUnlockVertexBuffer(GetVertexBuffer(), block);
 }
 
 void CDynamicBuffers::UnlockIndices(void* block)
 {
-    if (const SRendererAPIOps* ops = Ops(); ops != nullptr && GetIndexBuffer() != nullptr)
+    if (const SRendererAPIOps* ops = Ops(); ops != nullptr && GetIndexBuffer() != nullptr && block != nullptr)
         ops->RUnlockIndexBuffer(GetIndexBuffer(), block);
 }
 

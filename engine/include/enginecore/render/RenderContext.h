@@ -132,6 +132,23 @@ public:
     virtual void BindSurface(const SDrawable& drawable, uint32_t instances) = 0;                                   // 49
     virtual void BindSurfaceStreams(CSurface* surface, bool instancing) = 0;                                       // 50
     virtual void BindAndDrawSurface(const SDrawable& drawable, uint32_t instances) = 0;                            // 51
+    // Immediate-mode geometry: vertices staged in groups of 8 and indices in
+    // groups of 64, copied into ranges of the renderer's dynamic buffers; a
+    // range that fills up is drawn and a new one begun.
+    virtual bool BeginVertices(const SDrawable* holder, uint32_t type, uint32_t count) = 0; // 52
+    virtual bool BeginVerticesWithMaterial(CSurface* surface, IMaterial* material, uint32_t type,
+                                           uint32_t count) = 0;                            // 53
+    virtual void EndVertices() = 0;                                                        // 54
+    virtual bool BeginIndices(const SDrawable* holder, uint32_t type, uint32_t count) = 0; // 55
+    virtual bool BeginIndicesWithMaterial(CSurface* surface, IMaterial* material, uint32_t type,
+                                          uint32_t count) = 0;                                                     // 56
+    virtual void EndIndices() = 0;                                                                                 // 57
+    virtual void FlushIndices() = 0;                                                                               // 58
+    virtual void RestartIndices() = 0;                                                                             // 59
+    virtual uint8_t* NextVertex() = 0;                                                                             // 60
+    virtual void AddIndex(uint16_t index) = 0;                                                                     // 61
+    virtual uint8_t* GetWritePointer() = 0;                                                                        // 62
+    virtual const uint8_t* GetVertexLayout() = 0;                                                                  // 63
     virtual void DrawRange(const SDrawable& drawable, const SDrawRange& range) = 0;                                // 71
     virtual void DrawRangeInstanced(const SDrawable& drawable, const SDrawRange& range, uint32_t perInstance) = 0; // 72
     virtual void DrawRepeatedWithConstants(const SDrawable& drawable, const void* data, uint32_t vectorsPerDraw,
@@ -228,6 +245,18 @@ public:
     void BindSurface(const SDrawable& drawable, uint32_t instances) override;
     void BindSurfaceStreams(CSurface* surface, bool instancing) override;
     void BindAndDrawSurface(const SDrawable& drawable, uint32_t instances) override;
+    bool BeginVertices(const SDrawable* holder, uint32_t type, uint32_t count) override;
+    bool BeginVerticesWithMaterial(CSurface* surface, IMaterial* material, uint32_t type, uint32_t count) override;
+    void EndVertices() override;
+    bool BeginIndices(const SDrawable* holder, uint32_t type, uint32_t count) override;
+    bool BeginIndicesWithMaterial(CSurface* surface, IMaterial* material, uint32_t type, uint32_t count) override;
+    void EndIndices() override;
+    void FlushIndices() override;
+    void RestartIndices() override;
+    uint8_t* NextVertex() override;
+    void AddIndex(uint16_t index) override;
+    uint8_t* GetWritePointer() override { return m_Writer.m_Write; }
+    const uint8_t* GetVertexLayout() override { return m_Writer.m_Layout; }
     void DrawRange(const SDrawable& drawable, const SDrawRange& range) override;
     void DrawRangeInstanced(const SDrawable& drawable, const SDrawRange& range, uint32_t perInstance) override;
     void DrawRepeatedWithConstants(const SDrawable& drawable, const void* data, uint32_t vectorsPerDraw,
@@ -365,6 +394,36 @@ public:
     SImmediateState m_Immediate;
     uint32_t m_JobPriority = 3;
     IHLRenderQueue* m_OwnerQueue = nullptr;
+    /// The immediate-mode writer's ranges and staging.
+    struct SImmediateWriter {
+        static constexpr uint32_t GROUP = 8;
+        static constexpr uint32_t INDEX_GROUP = 64;
+        static constexpr uint32_t MAX_STRIDE = 198;
+        static constexpr uint32_t MAX_PRIMITIVES = 1024;
+        uint8_t* m_VertexCursor = nullptr;
+        uint8_t* m_VertexLock = nullptr;
+        uint8_t* m_IndexCursor = nullptr;
+        uint8_t* m_IndexLock = nullptr;
+        CSurface* m_Surface = nullptr;
+        IMaterialPass* m_Pass = nullptr;
+        const SDrawable* m_Holder = nullptr;
+        const uint8_t* m_Layout = nullptr;
+        uint8_t* m_Write = nullptr;
+        uint32_t m_Count = 0;
+        uint32_t m_Stride = 0;
+        uint32_t m_Maximum = 0;
+        uint32_t m_RangeSize = 0;
+        uint32_t m_Type = 3;
+        uint32_t m_GroupSize = 0;
+        uint32_t m_IndexOffset = 0;
+        uint32_t m_IndexRangeSize = 0;
+        uint32_t m_IndexCount = 0;
+        uint32_t m_IndexMaximum = 0;
+        alignas(16) uint8_t m_Staging[GROUP * MAX_STRIDE];
+        alignas(16) uint16_t m_IndexStaging[INDEX_GROUP + 1];
+    };
+    SImmediateWriter m_Writer;
+
     CVarSet* m_VariableSet = nullptr;
 
 private:
@@ -376,6 +435,15 @@ private:
     /// Draw-stream binding: the dynamic vertex data with the surface's draw-stream stride.
     void ReadTargetSize(uint32_t* width, uint32_t* height);
     void ClearBindingCaches();
+    bool BeginVertexRange(const SDrawable* holder, CSurface* surface, IMaterialPass* pass, uint32_t type,
+                          uint32_t count);
+    bool ReserveVertexRange();
+    void EndVertexRange();
+    void DrawImmediate(uint32_t instances);
+    bool BeginIndexRange(const SDrawable* holder, CSurface* surface, IMaterialPass* pass, uint32_t type,
+                         uint32_t count);
+    bool ReserveIndexRange();
+    void EndIndexRange();
 
     void* m_ThreadNode = nullptr;
     uint32_t m_ResetCount = 0;

@@ -9,6 +9,7 @@
 #include "enginecore/render/RBridge.h"
 #include "enginecore/render/RenderContext.h"
 #include "enginecore/render/modules/FrontEnd.h"
+#include "enginecore/render/queue/FrameMemory.h"
 #include "enginecore/render/surfaces/SurfaceManager.h"
 #include "enginecore/render/vars/VarMgr.h"
 
@@ -63,6 +64,8 @@ CRenderer::CRenderer(uint32_t gpuCount) : m_Pool(EMem::ENGINE)
 
 CRenderer::~CRenderer()
 {
+    ReleaseDynamicBuffers();
+    DeleteQueuePool();
     // The back end outlives this object: it must not call back into it.
     if (g_RendererAPI != nullptr) {
         RApi()->RRemoveDeviceChangeStartCallback(&CRenderer::OnDeviceLost, reinterpret_cast<uint64_t>(this));
@@ -255,6 +258,7 @@ bool CRenderer::BeginFrame(void* window)
     }
     for (uint32_t& c : m_FrameStats.m_Counters)
         c = 0;
+    CFrameMemory::Get().Reset();
     m_FrameLightDirection[0] = 0.0f;
     m_FrameLightDirection[1] = 1.0f;
     m_FrameLightDirection[2] = 0.0f;

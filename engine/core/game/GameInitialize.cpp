@@ -9,6 +9,7 @@
 #include "enginecore/game/ProgressIndicator.h"
 #include "enginecore/gameini/GameIniParser.h"
 #include "enginecore/kernel/Cpuid.h"
+#include "enginecore/render/queue/BatchedRenderQueue.h"
 #include "enginecore/kernel/JobManager.h"
 #include "enginecore/kernel/LocText.h"
 #include "enginecore/kernel/time/FrameTiming.h"
@@ -306,6 +307,7 @@ int32_t CGame::Initialize(const char* commandLine, int32_t showCommand, void* ic
         if (ini.m_AppId.m_Present)
             globals.m_TitleId = uint32_t(ini.m_AppId.m_Value);
         m_FreeResourceLoading = ini.m_FreeResourceLoading.m_Present ? int32_t(ini.m_FreeResourceLoading.m_Value) : -1;
+        CBatchedRenderQueue::ReadSettings(ini);
     }
     uint32_t titleId = 0;
     if (ReadTitleId(&titleId))

@@ -3,6 +3,7 @@
 
 #include "../textures/TextureBackEnd.h"
 #include "enginecore/render/Renderer.h"
+#include "enginecore/render/queue/FrameMemory.h"
 #include "enginecore/render/shadows/ShadowMaps.h"
 #include "enginecore/render/surfaces/SurfaceManager.h"
 #include "enginecore/render/textures/TextureManager.h"
@@ -122,10 +123,12 @@ bool StartFrontEnd(CRenderer* r, uint32_t flags)
         FE_SKIP(fn, "post-process buffers");
     }
     Call(fn, "animation mixer", s_Hooks.m_CreateAnimMixer);
-    Call(fn, "dynamic buffers", s_Hooks.m_CreateDynamicBuffers);
+    FE_STEP("dynamic buffers");
+    r->CreateDynamicBuffers();
     FE_STEP("frame memory");
     r->m_FrameMemory = std::aligned_alloc(16, CRenderer::FRAME_MEMORY_SIZE);
     r->m_FrameMemoryUsed = 0;
+    CFrameMemory::Get().Attach(r->m_FrameMemory, r->m_FrameMemory != nullptr ? CRenderer::FRAME_MEMORY_SIZE : 0);
     r->m_FrameQueues.reserve(5);
     FE_STEP("snapshot texture");
     r->m_SnapshotData = 0;
@@ -163,13 +166,15 @@ void StopFrontEnd(CRenderer* r)
     Call(fn, "extents stencil sets", s_Hooks.m_DestroyExtentsStencilSets);
     r->ResetGamma();
     FE_STOP("frame memory");
+    CFrameMemory::Get().Attach(nullptr, 0);
     std::free(std::exchange(r->m_FrameMemory, nullptr));
     r->m_FrameMemoryUsed = 0;
     r->m_FrameQueues.clear();
     Call(fn, "debug resources", s_Hooks.m_ReleaseDebugResources);
     Call(fn, "animation mixer", s_Hooks.m_DeleteAnimMixer);
     Call(fn, "light materials", s_Hooks.m_ReleaseLightMaterials);
-    Call(fn, "dynamic buffers", s_Hooks.m_ReleaseDynamicBuffers);
+    FE_STOP("dynamic buffers");
+    r->ReleaseDynamicBuffers();
     Call(fn, "common dynamic surfaces", s_Hooks.m_ReleaseCommonDynSurfaces);
     Call(fn, "post-process manager", s_Hooks.m_DeletePostProcess);
     FE_STOP("default cube map");

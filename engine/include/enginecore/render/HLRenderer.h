@@ -17,7 +17,7 @@ struct vec4;
 struct mtx44;
 struct SDisplayMode;
 class CRenderContext;
-class CRenderQueue;
+class IHLRenderQueue;
 class CDebugRenderer;
 class CSurface;
 class CTexture;
@@ -98,7 +98,7 @@ public:
     virtual bool IsRendererInUse() = 0;                                                                           // 46
     virtual SRenderOptions* GetRenderOptions() = 0;                                                               // 47
     virtual void GetDesktopRect(int32_t rect[4]) = 0;                                                             // 48
-    virtual CRenderQueue* GetRenderQueue() = 0;                                                                   // 49
+    virtual IHLRenderQueue* GetRenderQueue(const char* name, uint32_t id, uint32_t mode) = 0;                     // 49
     virtual void BeginQueueRecording() = 0;                                                                       // 50
     virtual void* EndQueueRecording() = 0;                                                                        // 51
     virtual void SetQueuePlayback(void* recording) = 0;                                                           // 52
@@ -160,41 +160,43 @@ public:
     virtual void RenderDebug(CRenderContext* context) = 0;                                                        // 108
     virtual void SetDebugDepthTest(bool on) = 0;                                                                  // 109
     virtual int32_t ReadBackBuffer(uint32_t width, uint32_t height, uint32_t bitsPerPixel, void* destination,
-                                   uint32_t pitch) = 0;                                       // 110
-    virtual bool IsInFrame() = 0;                                                             // 111
-    virtual void* AllocDynamicVertices(uint32_t count, uint32_t stride, uint32_t* first) = 0; // 112
-    virtual void UnlockDynamicVertices() = 0;                                                 // 113
-    virtual void* AllocDynamicIndices(uint32_t count, uint32_t* first) = 0;                   // 114
-    virtual void UnlockDynamicIndices() = 0;                                                  // 115
-    virtual void* GetDynamicVertexBuffer() = 0;                                               // 116
-    virtual void* GetDynamicIndexBuffer() = 0;                                                // 117
-    virtual void Reserved118() = 0;                                                           // 118
-    virtual void SetResetCallback(RResetCallback callback) = 0;                               // 119
-    virtual CTexture* GetBackBufferSnapshot() = 0;                                            // 120
-    virtual void RequestBackBufferSnapshot() = 0;                                             // 121
-    virtual void SaveBackBufferSnapshot(const char* path) = 0;                                // 122
-    virtual void SetMainViewVectors(const vec3& first, const vec3& second) = 0;               // 123
-    virtual void SetMainViewMatrix(const mtx34& view) = 0;                                    // 124
-    virtual void SetMainViewProjection1(const float matrix[16]) = 0;                          // 125
-    virtual void SetMainViewProjection2(const float matrix[16]) = 0;                          // 126
-    virtual void SetFrameLightDirection(float x, float y, float z) = 0;                       // 127
-    virtual void SetFrameLightValue(uint64_t value) = 0;                                      // 128
-    virtual void SetMainLight(void* light) = 0;                                               // 129
-    virtual void SetFrameParameter(float value) = 0;                                          // 130
-    virtual uint32_t GetGpuCount() = 0;                                                       // 131
-    virtual bool IsLeadFrame() = 0;                                                           // 132
-    virtual const char* GetAdapterIdentifier() = 0;                                           // 133
-    virtual bool HasCapability0() = 0;                                                        // 134
-    virtual void SuspendRendering(uint32_t on) = 0;                                           // 135
-    virtual void* BackEndOp148(void* renderTarget) = 0;                                       // 136
-    virtual uint32_t BackEndOp149() = 0;                                                      // 137
-    virtual bool GetWPFInteropMode() = 0;                                                     // 138
-    virtual void SetWPFInteropMode(uint32_t on) = 0;                                          // 139
-    virtual void BackEndOp154(float bias) = 0;                                                // 140
-    virtual void BackEndOp155(float minimum, float maximum) = 0;                              // 141
-    virtual IMaterial* GetExtentsStencilFill() = 0;                                           // 142
-    virtual IMaterial* GetExtentsStencilClear() = 0;                                          // 143
-    virtual CSurface* GetExtentsBoxSurface() = 0;                                             // 144
-    virtual CSurface* GetBasicGeoms() = 0;                                                    // 145
-    virtual void OnLevelExit() = 0;                                                           // 146
+                                   uint32_t pitch) = 0; // 110
+    virtual bool IsInFrame() = 0;                       // 111
+    /// Reserves and locks `size` bytes of the frame's dynamic vertices at a
+    /// multiple of `alignment`; null with *offset 0xFFFFFFFF when it cannot.
+    virtual void* AllocDynamicVertices(uint32_t* offset, uint64_t size, uint32_t alignment) = 0; // 112
+    virtual void UnlockDynamicVertices(void* block) = 0;                                         // 113
+    virtual void* AllocDynamicIndices(uint32_t* offset, uint64_t size, uint32_t alignment) = 0;  // 114
+    virtual void UnlockDynamicIndices(void* block) = 0;                                          // 115
+    virtual void* GetDynamicVertexBuffer() = 0;                                                  // 116
+    virtual void* GetDynamicIndexBuffer() = 0;                                                   // 117
+    virtual void Reserved118() = 0;                                                              // 118
+    virtual void SetResetCallback(RResetCallback callback) = 0;                                  // 119
+    virtual CTexture* GetBackBufferSnapshot() = 0;                                               // 120
+    virtual void RequestBackBufferSnapshot() = 0;                                                // 121
+    virtual void SaveBackBufferSnapshot(const char* path) = 0;                                   // 122
+    virtual void SetMainViewVectors(const vec3& first, const vec3& second) = 0;                  // 123
+    virtual void SetMainViewMatrix(const mtx34& view) = 0;                                       // 124
+    virtual void SetMainViewProjection1(const float matrix[16]) = 0;                             // 125
+    virtual void SetMainViewProjection2(const float matrix[16]) = 0;                             // 126
+    virtual void SetFrameLightDirection(float x, float y, float z) = 0;                          // 127
+    virtual void SetFrameLightValue(uint64_t value) = 0;                                         // 128
+    virtual void SetMainLight(void* light) = 0;                                                  // 129
+    virtual void SetFrameParameter(float value) = 0;                                             // 130
+    virtual uint32_t GetGpuCount() = 0;                                                          // 131
+    virtual bool IsLeadFrame() = 0;                                                              // 132
+    virtual const char* GetAdapterIdentifier() = 0;                                              // 133
+    virtual bool HasCapability0() = 0;                                                           // 134
+    virtual void SuspendRendering(uint32_t on) = 0;                                              // 135
+    virtual void* BackEndOp148(void* renderTarget) = 0;                                          // 136
+    virtual uint32_t BackEndOp149() = 0;                                                         // 137
+    virtual bool GetWPFInteropMode() = 0;                                                        // 138
+    virtual void SetWPFInteropMode(uint32_t on) = 0;                                             // 139
+    virtual void BackEndOp154(float bias) = 0;                                                   // 140
+    virtual void BackEndOp155(float minimum, float maximum) = 0;                                 // 141
+    virtual IMaterial* GetExtentsStencilFill() = 0;                                              // 142
+    virtual IMaterial* GetExtentsStencilClear() = 0;                                             // 143
+    virtual CSurface* GetExtentsBoxSurface() = 0;                                                // 144
+    virtual CSurface* GetBasicGeoms() = 0;                                                       // 145
+    virtual void OnLevelExit() = 0;                                                              // 146
 };

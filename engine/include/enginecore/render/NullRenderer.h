@@ -64,7 +64,7 @@ public:
     bool IsRendererInUse() override { return false; }
     SRenderOptions* GetRenderOptions() override { return &m_RenderOptions; }
     void GetDesktopRect(int32_t rect[4]) override;
-    CRenderQueue* GetRenderQueue() override { return nullptr; }
+    IHLRenderQueue* GetRenderQueue(const char*, uint32_t, uint32_t) override { return nullptr; }
     void BeginQueueRecording() override {}
     void* EndQueueRecording() override { return nullptr; }
     void SetQueuePlayback(void*) override {}
@@ -127,10 +127,16 @@ public:
     void SetDebugDepthTest(bool) override {}
     int32_t ReadBackBuffer(uint32_t, uint32_t, uint32_t, void*, uint32_t) override { return 0; }
     bool IsInFrame() override { return false; }
-    void* AllocDynamicVertices(uint32_t, uint32_t, uint32_t*) override { return nullptr; }
-    void UnlockDynamicVertices() override {}
-    void* AllocDynamicIndices(uint32_t, uint32_t*) override { return nullptr; }
-    void UnlockDynamicIndices() override {}
+    void* AllocDynamicVertices(uint32_t* offset, uint64_t, uint32_t) override { return NoDynamicRange(offset); }
+    void UnlockDynamicVertices(void*) override {}
+    void* AllocDynamicIndices(uint32_t* offset, uint64_t, uint32_t) override { return NoDynamicRange(offset); }
+    void UnlockDynamicIndices(void*) override {}
+    static void* NoDynamicRange(uint32_t* offset)
+    {
+        if (offset != nullptr)
+            *offset = 0xFFFFFFFFu;
+        return nullptr;
+    }
     void* GetDynamicVertexBuffer() override { return nullptr; }
     void* GetDynamicIndexBuffer() override { return nullptr; }
     void Reserved118() override {}

@@ -24,7 +24,9 @@ struct RShader;
 struct RTexture;
 class CTexture;
 class CVarSet;
-class CRenderQueue;
+class CRenderScript;
+struct SCapturedState;
+class IHLRenderQueue;
 class IMaterial;
 class IMaterialPass;
 
@@ -84,49 +86,69 @@ public:
     virtual void SetJobPriority(uint32_t priority) = 0;            // 6
     virtual uint32_t* GetCounters() = 0;                           // 7
     virtual void SetRenderTargets(RRenderTargetSet* set, uint32_t clearFlags, uint32_t clearColour, float clearDepth,
-                                  uint32_t clearStencil, uint32_t viewFlags, uint32_t extra) = 0;                  // 8
-    virtual int64_t SetWritableView(uint32_t slot, RTexture* texture, RShaderBuffer* buffer, uint32_t flags) = 0;  // 9
-    virtual void SetDefaultRenderTarget() = 0;                                                                     // 10
-    virtual void BackendHook(uint32_t value0, uint32_t value1) = 0;                                                // 11
-    virtual void SetScreenRectTransform(float a, float b, float c, float d) = 0;                                   // 12
-    virtual void SetTexture(uint32_t index, CTexture* texture) = 0;                                                // 13
-    virtual void SetResourceView(uint32_t index, void* view) = 0;                                                  // 14
-    virtual void SetConstantData(const void* data, uint32_t count) = 0;                                            // 15
-    virtual vec4* GetScratchConstantData(uint32_t count) = 0;                                                      // 16
-    virtual void SetFloatMatrix44(uint32_t index, const vec4* rows) = 0;                                           // 17
-    virtual void SetFloatMatrix34(uint32_t index, const vec4* rows) = 0;                                           // 18
-    virtual void SetIntVector(uint32_t index, const int32_t* values) = 0;                                          // 19
-    virtual void SetFloatVectors(uint32_t index, const vec4* source, uint32_t count) = 0;                          // 20
-    virtual void SetFloatVector(uint32_t index, const vec4& value) = 0;                                            // 21
-    virtual void SetFloat4(uint32_t index, float x, float y, float z, float w) = 0;                                // 22
-    virtual void SetInt4(uint32_t index, int32_t x, int32_t y, int32_t z, int32_t w) = 0;                          // 23
-    virtual vec4* GetFloatVector(uint32_t index) = 0;                                                              // 24
-    virtual void SetClearColor(float r, float g, float b, float a) = 0;                                            // 25
-    virtual void SetClearDepth(float depth) = 0;                                                                   // 26
-    virtual void SetClearStencil(uint32_t stencil) = 0;                                                            // 27
-    virtual void SetModelMatrix(const mtx34& m) = 0;                                                               // 28
-    virtual void SetPreviousModelMatrix(const mtx34& m) = 0;                                                       // 29
-    virtual void SetCamera(const CCamera* camera) = 0;                                                             // 30
-    virtual void SetPassIndex(uint8_t index) = 0;                                                                  // 31
-    virtual bool SetStateVariantB(bool on) = 0;                                                                    // 32
-    virtual uint32_t SetShaderOverrideMode(uint32_t mode) = 0;                                                     // 33
-    virtual bool SetStateVariantA(bool on) = 0;                                                                    // 34
-    virtual void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) = 0;                             // 35
-    virtual const CCamera* GetCamera() = 0;                                                                        // 36
-    virtual void SetJitter(uint8_t on) = 0;                                                                        // 37
-    virtual uint8_t GetJitter() = 0;                                                                               // 38
-    virtual mtx34& GetModelMatrix() = 0;                                                                           // 39
-    virtual bool GetStateVariantB() = 0;                                                                           // 40
-    virtual void GetClearColor(uint8_t out[4]) = 0;                                                                // 41
-    virtual float GetClearDepth() = 0;                                                                             // 42
-    virtual uint32_t GetClearStencil() = 0;                                                                        // 43
-    virtual void Clear(uint32_t flags) = 0;                                                                        // 44
+                                  uint32_t clearStencil, uint32_t viewFlags, uint32_t extra) = 0;                 // 8
+    virtual int64_t SetWritableView(uint32_t slot, RTexture* texture, RShaderBuffer* buffer, uint32_t flags) = 0; // 9
+    virtual void SetDefaultRenderTarget() = 0;                                                                    // 10
+    virtual void BackendHook(uint32_t value0, uint32_t value1) = 0;                                               // 11
+    virtual void SetScreenRectTransform(float a, float b, float c, float d) = 0;                                  // 12
+    virtual void SetTexture(uint32_t index, CTexture* texture) = 0;                                               // 13
+    virtual void SetResourceView(uint32_t index, void* view) = 0;                                                 // 14
+    virtual void SetConstantData(const void* data, uint32_t count) = 0;                                           // 15
+    virtual vec4* GetScratchConstantData(uint32_t count) = 0;                                                     // 16
+    virtual void SetFloatMatrix44(uint32_t index, const vec4* rows) = 0;                                          // 17
+    virtual void SetFloatMatrix34(uint32_t index, const vec4* rows) = 0;                                          // 18
+    virtual void SetIntVector(uint32_t index, const int32_t* values) = 0;                                         // 19
+    virtual void SetFloatVectors(uint32_t index, const vec4* source, uint32_t count) = 0;                         // 20
+    virtual void SetFloatVector(uint32_t index, const vec4& value) = 0;                                           // 21
+    virtual void SetFloat4(uint32_t index, float x, float y, float z, float w) = 0;                               // 22
+    virtual void SetInt4(uint32_t index, int32_t x, int32_t y, int32_t z, int32_t w) = 0;                         // 23
+    virtual vec4* GetFloatVector(uint32_t index) = 0;                                                             // 24
+    virtual void SetClearColor(float r, float g, float b, float a) = 0;                                           // 25
+    virtual void SetClearDepth(float depth) = 0;                                                                  // 26
+    virtual void SetClearStencil(uint32_t stencil) = 0;                                                           // 27
+    virtual void SetModelMatrix(const mtx34& m) = 0;                                                              // 28
+    virtual void SetPreviousModelMatrix(const mtx34& m) = 0;                                                      // 29
+    virtual void SetCamera(const CCamera* camera) = 0;                                                            // 30
+    virtual void SetPassIndex(uint8_t index) = 0;                                                                 // 31
+    virtual bool SetStateVariantB(bool on) = 0;                                                                   // 32
+    virtual uint32_t SetShaderOverrideMode(uint32_t mode) = 0;                                                    // 33
+    virtual bool SetStateVariantA(bool on) = 0;                                                                   // 34
+    virtual void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) = 0;                            // 35
+    virtual const CCamera* GetCamera() = 0;                                                                       // 36
+    virtual void SetJitter(uint8_t on) = 0;                                                                       // 37
+    virtual uint8_t GetJitter() = 0;                                                                              // 38
+    virtual mtx34& GetModelMatrix() = 0;                                                                          // 39
+    virtual bool GetStateVariantB() = 0;                                                                          // 40
+    virtual void GetClearColor(uint8_t out[4]) = 0;                                                               // 41
+    virtual float GetClearDepth() = 0;                                                                            // 42
+    virtual uint32_t GetClearStencil() = 0;                                                                       // 43
+    virtual void Clear(uint32_t flags) = 0;                                                                       // 44
+    /// Runs `script`, then draws queue `queue` (the recorded one of `id` while
+    /// a playback is set); options bit 0 allows splitting it over render jobs.
+    virtual void ExecuteQueue(uint32_t id, IHLRenderQueue* queue, CRenderScript* script, uint32_t options) = 0;    // 45
     virtual int32_t DrawSurfaceWithMaterial(CSurface* surface, IMaterial* material, const SIndexRange* range) = 0; // 46
     virtual int32_t SetScreenPass(IMaterial* material, uint32_t technique, uint32_t argument) = 0;                 // 47
     virtual int32_t DrawSurface(CSurface* surface, const SIndexRange* range, uint32_t instances) = 0;              // 48
     virtual void BindSurface(const SDrawable& drawable, uint32_t instances) = 0;                                   // 49
     virtual void BindSurfaceStreams(CSurface* surface, bool instancing) = 0;                                       // 50
     virtual void BindAndDrawSurface(const SDrawable& drawable, uint32_t instances) = 0;                            // 51
+    // Immediate-mode geometry: vertices staged in groups of 8 and indices in
+    // groups of 64, copied into ranges of the renderer's dynamic buffers; a
+    // range that fills up is drawn and a new one begun.
+    virtual bool BeginVertices(const SDrawable* holder, uint32_t type, uint32_t count) = 0; // 52
+    virtual bool BeginVerticesWithMaterial(CSurface* surface, IMaterial* material, uint32_t type,
+                                           uint32_t count) = 0;                            // 53
+    virtual void EndVertices() = 0;                                                        // 54
+    virtual bool BeginIndices(const SDrawable* holder, uint32_t type, uint32_t count) = 0; // 55
+    virtual bool BeginIndicesWithMaterial(CSurface* surface, IMaterial* material, uint32_t type,
+                                          uint32_t count) = 0;                                                     // 56
+    virtual void EndIndices() = 0;                                                                                 // 57
+    virtual void FlushIndices() = 0;                                                                               // 58
+    virtual void RestartIndices() = 0;                                                                             // 59
+    virtual uint8_t* NextVertex() = 0;                                                                             // 60
+    virtual void AddIndex(uint16_t index) = 0;                                                                     // 61
+    virtual uint8_t* GetWritePointer() = 0;                                                                        // 62
+    virtual const uint8_t* GetVertexLayout() = 0;                                                                  // 63
     virtual void DrawRange(const SDrawable& drawable, const SDrawRange& range) = 0;                                // 71
     virtual void DrawRangeInstanced(const SDrawable& drawable, const SDrawRange& range, uint32_t perInstance) = 0; // 72
     virtual void DrawRepeatedWithConstants(const SDrawable& drawable, const void* data, uint32_t vectorsPerDraw,
@@ -148,7 +170,7 @@ public:
     virtual void OverrideShader(uint32_t stage, RShader* shader) = 0;                           // 86
     virtual uint32_t GetQueueItemCount(uint32_t list) = 0;                                      // 87
     virtual CVarSet* GetVariableSet() = 0;                                                      // 88
-    virtual CRenderQueue* GetExecutingQueue() = 0;                                              // 89
+    virtual IHLRenderQueue* GetExecutingQueue() = 0;                                            // 89
     virtual void SetPass(IMaterialPass* pass) = 0;                                              // 90
 };
 
@@ -216,12 +238,25 @@ public:
     float GetClearDepth() override { return m_ClearDepth; }
     uint32_t GetClearStencil() override { return m_ClearStencil; }
     void Clear(uint32_t flags) override;
+    void ExecuteQueue(uint32_t id, IHLRenderQueue* queue, CRenderScript* script, uint32_t options) override;
     int32_t DrawSurfaceWithMaterial(CSurface* surface, IMaterial* material, const SIndexRange* range) override;
     int32_t SetScreenPass(IMaterial* material, uint32_t technique, uint32_t argument) override;
     int32_t DrawSurface(CSurface* surface, const SIndexRange* range, uint32_t instances) override;
     void BindSurface(const SDrawable& drawable, uint32_t instances) override;
     void BindSurfaceStreams(CSurface* surface, bool instancing) override;
     void BindAndDrawSurface(const SDrawable& drawable, uint32_t instances) override;
+    bool BeginVertices(const SDrawable* holder, uint32_t type, uint32_t count) override;
+    bool BeginVerticesWithMaterial(CSurface* surface, IMaterial* material, uint32_t type, uint32_t count) override;
+    void EndVertices() override;
+    bool BeginIndices(const SDrawable* holder, uint32_t type, uint32_t count) override;
+    bool BeginIndicesWithMaterial(CSurface* surface, IMaterial* material, uint32_t type, uint32_t count) override;
+    void EndIndices() override;
+    void FlushIndices() override;
+    void RestartIndices() override;
+    uint8_t* NextVertex() override;
+    void AddIndex(uint16_t index) override;
+    uint8_t* GetWritePointer() override { return m_Writer.m_Write; }
+    const uint8_t* GetVertexLayout() override { return m_Writer.m_Layout; }
     void DrawRange(const SDrawable& drawable, const SDrawRange& range) override;
     void DrawRangeInstanced(const SDrawable& drawable, const SDrawRange& range, uint32_t perInstance) override;
     void DrawRepeatedWithConstants(const SDrawable& drawable, const void* data, uint32_t vectorsPerDraw,
@@ -242,7 +277,7 @@ public:
     void OverrideShader(uint32_t stage, RShader* shader) override;
     uint32_t GetQueueItemCount(uint32_t) override { return 0; }
     CVarSet* GetVariableSet() override;
-    CRenderQueue* GetExecutingQueue() override { return m_ExecutingQueue; }
+    IHLRenderQueue* GetExecutingQueue() override { return m_ExecutingQueue; }
     void SetPass(IMaterialPass* pass) override;
 
     // ---- not in the interface
@@ -254,6 +289,9 @@ public:
     /// Model-view matrix for the shader-constant evaluators (clears its stale bit).
     const mtx34& GetModelViewMatrix();
     void ClearCounters();
+    /// The state a split queue hands to its chunks, and putting it back.
+    void CaptureState(SCapturedState& state);
+    void RestoreState(const SCapturedState& state);
     void SetThreadNode(void* node) { m_ThreadNode = node; }
     void* GetThreadNode() const { return m_ThreadNode; }
     SRenderContext* GetBackEnd() const { return m_BackEnd; }
@@ -299,7 +337,7 @@ public:
         uint32_t m_PrimitiveType = 3;
     };
 
-    CRenderQueue* m_ExecutingQueue = nullptr;
+    IHLRenderQueue* m_ExecutingQueue = nullptr;
     SRenderContext* m_BackEnd;
     uint32_t m_Dirty = FRenderDirty::ALL;
     uint32_t m_Sticky = 0;
@@ -355,7 +393,37 @@ public:
     uint32_t m_Counters[8] = {};
     SImmediateState m_Immediate;
     uint32_t m_JobPriority = 3;
-    CRenderQueue* m_OwnerQueue = nullptr;
+    IHLRenderQueue* m_OwnerQueue = nullptr;
+    /// The immediate-mode writer's ranges and staging.
+    struct SImmediateWriter {
+        static constexpr uint32_t GROUP = 8;
+        static constexpr uint32_t INDEX_GROUP = 64;
+        static constexpr uint32_t MAX_STRIDE = 198;
+        static constexpr uint32_t MAX_PRIMITIVES = 1024;
+        uint8_t* m_VertexCursor = nullptr;
+        uint8_t* m_VertexLock = nullptr;
+        uint8_t* m_IndexCursor = nullptr;
+        uint8_t* m_IndexLock = nullptr;
+        CSurface* m_Surface = nullptr;
+        IMaterialPass* m_Pass = nullptr;
+        const SDrawable* m_Holder = nullptr;
+        const uint8_t* m_Layout = nullptr;
+        uint8_t* m_Write = nullptr;
+        uint32_t m_Count = 0;
+        uint32_t m_Stride = 0;
+        uint32_t m_Maximum = 0;
+        uint32_t m_RangeSize = 0;
+        uint32_t m_Type = 3;
+        uint32_t m_GroupSize = 0;
+        uint32_t m_IndexOffset = 0;
+        uint32_t m_IndexRangeSize = 0;
+        uint32_t m_IndexCount = 0;
+        uint32_t m_IndexMaximum = 0;
+        alignas(16) uint8_t m_Staging[GROUP * MAX_STRIDE];
+        alignas(16) uint16_t m_IndexStaging[INDEX_GROUP + 1];
+    };
+    SImmediateWriter m_Writer;
+
     CVarSet* m_VariableSet = nullptr;
 
 private:
@@ -367,6 +435,15 @@ private:
     /// Draw-stream binding: the dynamic vertex data with the surface's draw-stream stride.
     void ReadTargetSize(uint32_t* width, uint32_t* height);
     void ClearBindingCaches();
+    bool BeginVertexRange(const SDrawable* holder, CSurface* surface, IMaterialPass* pass, uint32_t type,
+                          uint32_t count);
+    bool ReserveVertexRange();
+    void EndVertexRange();
+    void DrawImmediate(uint32_t instances);
+    bool BeginIndexRange(const SDrawable* holder, CSurface* surface, IMaterialPass* pass, uint32_t type,
+                         uint32_t count);
+    bool ReserveIndexRange();
+    void EndIndexRange();
 
     void* m_ThreadNode = nullptr;
     uint32_t m_ResetCount = 0;

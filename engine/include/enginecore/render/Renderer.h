@@ -12,6 +12,7 @@
 #include "enginecore/render/device/DisplayModes.h"
 
 #include "ksl/list.h"
+#include "ksl/vector.h"
 
 #include <atomic>
 #include <cstdint>
@@ -20,6 +21,8 @@
 #include <vector>
 
 class CJobManager;
+class CDynamicBuffers;
+class CRecordedRQs;
 
 class ENGINE_API CRenderer : public IHLRenderer {
 public:
@@ -50,7 +53,7 @@ public:
     bool BeginFrame(void* window) override;
     void EndFrame() override;
     bool Present(void* window, const int32_t* source, const int32_t* destination) override;
-    void DiscardDynamicBuffers() override {}
+    void DiscardDynamicBuffers() override;
     void SetGamma(float gamma) override;
     void GetGammaRange(float* minimum, float* maximum) override;
     void ResetGamma() override;
@@ -88,13 +91,13 @@ public:
     bool IsRendererInUse() override { return m_Users.load(std::memory_order_acquire) != 0; }
     SRenderOptions* GetRenderOptions() override { return &m_RenderOptions; }
     void GetDesktopRect(int32_t rect[4]) override;
-    CRenderQueue* GetRenderQueue() override { return nullptr; }
-    void BeginQueueRecording() override {}
-    void* EndQueueRecording() override { return nullptr; }
-    void SetQueuePlayback(void*) override {}
-    void ClearQueuePlayback() override {}
-    bool HasQueuePlayback() override { return false; }
-    void DeleteQueueRecording(void*) override {}
+    IHLRenderQueue* GetRenderQueue(const char* name, uint32_t id, uint32_t mode) override;
+    void BeginQueueRecording() override;
+    void* EndQueueRecording() override;
+    void SetQueuePlayback(void* recording) override;
+    void ClearQueuePlayback() override;
+    bool HasQueuePlayback() override;
+    void DeleteQueueRecording(void* recording) override;
     CSurface* GetCommonDynSurface1() override { return m_CommonSurfaces[0]; }
     CSurface* GetCommonDynSurface2() override { return m_CommonSurfaces[1]; }
     CSurface* GetCommonDynSurface3() override { return m_CommonSurfaces[2]; }
@@ -152,12 +155,12 @@ public:
     int32_t ReadBackBuffer(uint32_t width, uint32_t height, uint32_t bitsPerPixel, void* destination,
                            uint32_t pitch) override;
     bool IsInFrame() override { return (m_Flags.load() & FLAG_IN_FRAME) != 0; }
-    void* AllocDynamicVertices(uint32_t, uint32_t, uint32_t*) override { return nullptr; }
-    void UnlockDynamicVertices() override {}
-    void* AllocDynamicIndices(uint32_t, uint32_t*) override { return nullptr; }
-    void UnlockDynamicIndices() override {}
-    void* GetDynamicVertexBuffer() override { return nullptr; }
-    void* GetDynamicIndexBuffer() override { return nullptr; }
+    void* AllocDynamicVertices(uint32_t* offset, uint64_t size, uint32_t alignment) override;
+    void UnlockDynamicVertices(void* block) override;
+    void* AllocDynamicIndices(uint32_t* offset, uint64_t size, uint32_t alignment) override;
+    void UnlockDynamicIndices(void* block) override;
+    void* GetDynamicVertexBuffer() override;
+    void* GetDynamicIndexBuffer() override;
     void Reserved118() override {}
     void SetResetCallback(RResetCallback callback) override { m_ResetCallback = callback; }
     CTexture* GetBackBufferSnapshot() override { return m_Snapshot; }
@@ -196,6 +199,15 @@ public:
     bool QueryAdapterIdentifier();
     const CDisplayModes& GetDisplayModeList() const { return m_DisplayModes; }
     uint32_t GetBackBufferFormat() const { return m_BackBufferFormat; }
+    /// The dynamic buffers' life follows the renderer's resources.
+    void CreateDynamicBuffers();
+    void ReleaseDynamicBuffers();
+    CDynamicBuffers* GetDynamicBuffers() const { return m_Dynamic; }
+    /// The recording in progress and the playback (null: none).
+    CRecordedRQs* GetQueueRecording() const { return m_Recording; }
+    CRecordedRQs* GetQueuePlayback() const { return m_Playback; }
+    /// Deletes the pooled queues (renderer shut-down).
+    void DeleteQueuePool();
 
     // ---- front-end module state (started by the first mode applied)
     static constexpr size_t FRAME_MEMORY_SIZE = 0x6000000;
@@ -271,6 +283,10 @@ private:
     CDebugRenderer* m_DrawDebug = nullptr;
     CSurface* m_CommonSurfaces[11] = {};
     int32_t m_BufferSetCount = 1;
+    CDynamicBuffers* m_Dynamic = nullptr;
+    ksl::vector<class CBatchedRenderQueue*> m_QueuePool;
+    class CRecordedRQs* m_Recording = nullptr;
+    class CRecordedRQs* m_Playback = nullptr;
     uint32_t m_GpuCount = 1;
     SRenderFrameStats m_FrameStats;
     SRenderFrameStats m_ExtraStats;

@@ -247,11 +247,17 @@ bool BatchTracer::TraceBatch(const ksl::vector<vec3>& origins, const vec3& direc
         constexpr uint32_t GROUPS = BLOCK / 4 + 1;
         bounds2 group[GROUPS];
         const uint32_t groups = (count + 3) / 4;
-        for (uint32_t r = 0; r < count; ++r)
-            group[r / 4].add(ax.u.dot(o[r]), ax.v.dot(o[r]));
+        bounds2 block;
+        for (uint32_t r = 0; r < count; ++r) {
+            const float u = ax.u.dot(o[r]), v = ax.v.dot(o[r]);
+            group[r / 4].add(u, v);
+            block.add(u, v);
+        }
 
         for (uint32_t k = 0; k < prepared.size(); ++k) {
             const prepared_triangle& t = prepared[k];
+            if (!t.outline.overlaps(block))
+                continue;
             const SBatchTracerTriangle& tri = m_Triangles[t.index];
             for (uint32_t g = 0; g < groups; ++g) {
                 if (!t.outline.overlaps(group[g]))
@@ -273,6 +279,8 @@ bool BatchTracer::TraceBatch(const ksl::vector<vec3>& origins, const vec3& direc
 
         for (uint32_t k = 0; k < m_Shapes.size(); ++k) {
             const SBatchTracerShape& shape = m_Shapes[k];
+            if (!outlines[k].overlaps(block))
+                continue;
             for (uint32_t g = 0; g < groups; ++g) {
                 if (!outlines[k].overlaps(group[g]))
                     continue;
@@ -314,7 +322,8 @@ bool BatchTracer::TraceBatch(const ksl::vector<vec3>& origins, const vec3& direc
 bool BatchTracer::TraceRay(const vec3& origin, const vec3& direction, float length, vec3& hitPosition, bool& hit)
 {
     hit = false;
-    if (!finite(origin) || !finite(direction) || direction.length_sq() == 0.0f || !(length > 0.0f))
+    if (!finite(origin) || !finite(direction) || direction.length_sq() == 0.0f || !(length > 0.0f) ||
+        !std::isfinite(length))
         return false;
     const vec3 seg = direction * length;
     const float span = seg.length();

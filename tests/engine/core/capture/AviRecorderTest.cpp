@@ -152,6 +152,33 @@ TEST_F(AviRecorder, AResizeStartsTheNextFile)
     EXPECT_EQ(GetAviRecorderStatus().m_FrameIndex, 1u);
 }
 
+// The renderer's read-back: top-down rows, each byte its row index.
+bool read_rows(uint8_t* pixels, uint32_t width, uint32_t height)
+{
+    for (uint32_t r = 0; r < height; ++r)
+        std::memset(pixels + r * width * 3, int(r), width * 3);
+    return true;
+}
+
+TEST_F(AviRecorder, CapturedFramesAreTurnedBottomUp)
+{
+    CaptureAviFrame(); // not recording: nothing
+    SetAviFrameReader(&read_rows);
+    InitializeAviRecorder("captured", 30.0f, false);
+    const std::string name = GetAviRecorderStatus().m_FileName;
+    CaptureAviFrame();
+    CaptureAviFrame();
+    EXPECT_EQ(GetAviRecorderStatus().m_FrameIndex, 2u);
+    StopAviRecorder();
+    SetAviFrameReader(nullptr);
+    const std::vector<uint8_t> file = ReadWholeFile(name);
+    std::vector<size_t> frames;
+    find_chunks(file, 0, file.size(), "00db", frames);
+    ASSERT_EQ(frames.size(), 2u);
+    for (uint32_t row = 0; row < 4; ++row)
+        EXPECT_EQ(file[frames[1] + row * 24], uint8_t(3 - row));
+}
+
 TEST(AviCodecParams, TheFileRoundTripsAndBadFilesAreRefused)
 {
     CScratchFolder folder;

@@ -20,6 +20,8 @@ struct EMem {
         CLASS_WRITER = 61, // binary class writer
         RTTI = 62,         // class descriptions and field temporaries
         ENGINE = 72,       // console, jobs, log filter
+        COLLISION = 33,    // gathered collision shapes and triangles
+        LEVEL_VIEWS = 35,  // view id pools
         UI_SCRIPT = 77,    // UI script interfaces
     };
 };

@@ -111,6 +111,15 @@ bool IL_WriteDDS(const char* path, const CILImage* image);
 /// The bytes of a DDS file of the image.
 bool IL_EncodeDDS(const CILImage* image, std::vector<uint8_t>& out);
 
+/// The bytes of a TGA file of a 24- or 32-bit image (top-left origin).
+bool IL_EncodeTGA(const CILImage* image, std::vector<uint8_t>& out);
+/// Writes a 24- or 32-bit image as a TGA file through a temporary file and a
+/// rename; false when it cannot be written.
+bool IL_WriteTGA(const CILImage* image, const char* path);
+/// A new image of the given size sampled from the first level (mode 0:
+/// nearest texel); null for block formats or a bad size.
+CILImage* IL_ScaleImage(const CILImage* image, uint32_t width, uint32_t height, uint32_t mode);
+
 /// Reads a whole file for IL_LoadImage; the engine installs one over its
 /// file system. Null puts the plain native reader back.
 typedef bool (*IL_FileReader)(const char* path, std::vector<uint8_t>& out);

@@ -3,6 +3,10 @@
 // its requests fail), and the game ships Data0.pak to Data3.pak.
 #include "enginecore/mount/MountHelper.h"
 
+#include "enginecore/mount/DataAuthentication.h"
+#include "vfsys/Log.h"
+#include "vfsys/fs/WholeFile.h"
+
 #include "vfsys/fs/FileSystem.h"
 #include "vfsys/fs/Open.h"
 #include "vfsys/fs/Source.h"
@@ -51,6 +55,8 @@ public:
 
     bool IsLocaleAvailable(const char* language) override { return IsAvailable("Data", language); }
     bool IsSpeechAvailable(const char* language) override { return IsAvailable("Speech", language); }
+
+    bool AuthenticateData(SDataAuthentication& result) override;
 
     IMountHelper* Clone() const override
     {
@@ -152,7 +158,98 @@ private:
     std::string m_Game;
     std::string m_Prefix;
 };
+
+/// Appends one entry and tests its file at once.
+void CheckFile(SDataAuthentication& result, const std::string& folder, const char* name, bool required,
+               int32_t consequence)
+{
+    SDataCheckEntry entry;
+    entry.m_Path = (folder + name).c_str();
+    entry.m_Consequence = consequence;
+    entry.m_Expected.m_Exists = required;
+    entry.m_Expected.m_ChecksumValid = true;
+    if (const SShippedFile* shipped = FindShippedFile(name)) {
+        entry.m_Expected.m_Checksum = shipped->m_Checksum;
+        entry.m_Expected.m_Size = shipped->m_Size;
+    }
+    entry.m_Found.m_Exists = fs::native_does_file_exist(entry.m_Path.c_str());
+    if (entry.m_Found.m_Exists) {
+        fs::CrcCalcArgs args;
+        args.m_Name = entry.m_Path.c_str();
+        args.m_ArchiveTail = true;
+        if (fs::calc_file_crc(args)) {
+            entry.m_Found.m_Checksum = args.m_Result;
+            entry.m_Found.m_Size = args.m_Length;
+            entry.m_Found.m_ChecksumValid = true;
+        }
+    }
+    result.m_Entries.push_back(std::move(entry));
+}
+
+bool CMountHelperSteam::AuthenticateData(SDataAuthentication& result)
+{
+    result.m_Entries.clear();
+    result.m_JapaneseEdition = false;
+    result.m_Done = false;
+    result.m_JapaneseEdition = IsLocaleAvailable("Jp");
+    result.m_Done = true;
+    const uint32_t edition = result.m_JapaneseEdition ? 1u : 2u;
+    const std::string game = RootFolder(EMountRoot::GAME);
+    const int32_t multiplayer = EDataCheckConsequence::NO_MULTIPLAYER;
+    for (uint32_t n = 0; n < NUMBERED_PACKS; ++n)
+        CheckFile(result, game, ("Data" + std::to_string(n) + ".pak").c_str(), true, multiplayer);
+    static const struct {
+        const char* m_Code;
+        uint32_t m_Editions;
+    } TEXT_PACKS[] = {{"Br", 2}, {"De", 2}, {"El", 2}, {"En", 3}, {"Es", 2}, {"Fr", 2},
+                      {"It", 2}, {"Nl", 2}, {"Pl", 2}, {"Ru", 2}, {"Jp", 1}},
+      SPEECH_PACKS[] = {{"Br", 2}, {"De", 2}, {"El", 2}, {"En", 3}, {"Es", 2}, {"Fr", 2}, {"It", 2}, {"Pl", 2}};
+    for (const auto& pack : TEXT_PACKS)
+        if ((pack.m_Editions & edition) != 0)
+            CheckFile(result, game, (std::string("Data") + pack.m_Code + ".pak").c_str(), true, multiplayer);
+    for (const auto& pack : SPEECH_PACKS)
+        if ((pack.m_Editions & edition) != 0)
+            CheckFile(result, game, (std::string("Speech") + pack.m_Code + ".pak").c_str(), true, multiplayer);
+    for (const char* dlc : {"QN_DLC1/DataDLC1_0.pak", "QN_DLC1/DataDLC1_1.pak", "QN_DLC1/DataDLC1_2.pak",
+                            "QN_DLC16/DataDLC16_0.pak", "QN_DLC16/DataDLC16_1.pak", "QN_DLC16/DataDLC16_2.pak"})
+        CheckFile(result, m_Root, dlc, false, multiplayer);
+    if (!result.m_JapaneseEdition)
+        CheckFile(result, game, "Data/common_meshes_PC.rpack", true, EDataCheckConsequence::GAME_CANNOT_START);
+    result.Evaluate();
+    return result.m_GameAllowed;
+}
 } // namespace
+
+void SDataAuthentication::Evaluate()
+{
+    m_GameAllowed = true;
+    m_MultiplayerAllowed = true;
+    for (const SDataCheckEntry& e : m_Entries) {
+        bool match = false;
+        if (e.m_Found.m_Exists && e.m_Found.m_ChecksumValid)
+            match = e.m_Found.m_Checksum == e.m_Expected.m_Checksum && e.m_Found.m_Size == e.m_Expected.m_Size;
+        else if (e.m_Found.m_Exists)
+            match = !e.m_Expected.m_ChecksumValid;
+        else
+            match = !e.m_Expected.m_Exists;
+        if (match)
+            continue;
+        if (e.m_Consequence == EDataCheckConsequence::GAME_CANNOT_START)
+            m_GameAllowed = m_MultiplayerAllowed = false;
+        else if (e.m_Consequence == EDataCheckConsequence::NO_MULTIPLAYER)
+            m_MultiplayerAllowed = false;
+        else
+            continue;
+        m_MultiplayerFilesCrc += e.m_Found.m_Checksum;
+        if (!m_GameAllowed)
+            break;
+    }
+    if (!m_GameAllowed)
+        LOG_LINE(Log::ELevel::ERRR, "ERRR", "Your game data appear to be corrupted. The game can't start.\n");
+    else if (!m_MultiplayerAllowed)
+        LOG_LINE(Log::ELevel::INFO, "INFO",
+                 "Your game data appear to be corrupted. Multiplayer mode will be disabled.\n");
+}
 
 IMountHelper::~IMountHelper() = default;
 

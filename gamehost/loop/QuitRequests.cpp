@@ -60,6 +60,9 @@ void InstallQuitSignals()
     s_Signalled = 0;
     struct sigaction action {};
     action.sa_handler = &OnQuitSignal;
+    // Calls the signal interrupts (worker waits, log writes) resume instead
+    // of failing with EINTR.
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);

@@ -26,6 +26,8 @@
 #include "vfsys/fs/Open.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -246,8 +248,13 @@ int RunGameHost(const char* commandLineText)
         // A quit signal during initialisation is honoured by the loop.
         InstallQuitSignals();
         // 29: initialisation; a failure ends the process at once.
-        if (game->Initialize(commandLine, 1, nullptr, nullptr, nullptr) != 0)
-            return 1;
+        if (game->Initialize(commandLine, 1, nullptr, nullptr, nullptr) != 0) {
+            // Without teardown the engine's threads still run: the process
+            // must end here, before static objects are destroyed under them.
+            LOG_LINE(Log::ELevel::ERRR, "Game", "Game initialisation failed, exit code 1\n");
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
         LOG_LINE(Log::ELevel::INFO, "Game", "Start-up took %.3f s\n", SecondsSince(processStart));
         exitCode = RunMessageLoop([game] { game->OnPaint(); }, ParseQuitAfter(commandLine));
     }

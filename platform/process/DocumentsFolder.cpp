@@ -45,12 +45,15 @@ bool FromUserDirs(const std::string& home, std::string& out)
 
 bool GetDocumentsFolder(std::string& out)
 {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/')
+    const char* env = std::getenv("HOME");
+    if (env == nullptr || env[0] != '/')
         return false;
+    std::string home = env;
+    while (home.size() > 1 && home.back() == '/')
+        home.pop_back();
     if (FromUserDirs(home, out))
         return true;
-    const std::string fallback = std::string(home) + "/Documents";
+    const std::string fallback = home + "/Documents";
     if (!IsFolder(fallback))
         return false;
     out = fallback;

@@ -184,3 +184,24 @@ TEST_F(GameHostRun, SecondInstanceWithoutAmiExitsZeroAtOnce)
     first.Signal(SIGTERM);
     EXPECT_EQ(first.Finish().m_Exit, 0);
 }
+
+TEST_F(GameHostRun, AlteredCriticalFileStopsTheStart)
+{
+    fstest::CTempDir work;
+    for (const char* folder : {"Engine", "Sample"})
+        std::filesystem::copy(std::string(SAMPLE_DATA_DIR) + "/" + folder, work / folder,
+                              std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(work / "Sample/out");
+    const SRun intact = Run({"gn=Sample", "-quit_after_frames=2"}, work.Path());
+    EXPECT_EQ(intact.m_Exit, 0) << intact.m_Output;
+    EXPECT_EQ(intact.m_Output.find("The game can't start"), std::string::npos) << intact.m_Output;
+
+    std::string bytes = fstest::read_file(work / "Sample/Data/common_meshes_PC.rpack");
+    ASSERT_FALSE(bytes.empty());
+    bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 1);
+    fstest::write_file(work / "Sample/Data/common_meshes_PC.rpack", bytes);
+    const SRun altered = Run({"gn=Sample", "-quit_after_frames=2"}, work.Path());
+    EXPECT_EQ(altered.m_Exit, 1) << altered.m_Output;
+    EXPECT_NE(altered.m_Output.find("Your game data appear to be corrupted. The game can't start."), std::string::npos)
+        << altered.m_Output;
+}

@@ -3,11 +3,13 @@
 // over (root folder, locales, the mount helper).
 #include "enginecore/game/Game.h"
 #include "enginecore/game/IGame.h"
+#include "enginecore/mount/DataAuthentication.h"
 #include "enginecore/mount/MountHelper.h"
 
 #include "vfsys/Log.h"
 #include "vfsys/fs/WholeFile.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -117,4 +119,16 @@ void IGame::SetProperty(const char* name, Mount::IMountHelper* helper)
         return;
     Mount::DestroyMountHelper(game->m_MountHelper);
     game->m_MountHelper = helper->Clone();
+}
+
+bool CGame::AuthenticateShippedData()
+{
+    Mount::SDataAuthentication check;
+    const auto start = std::chrono::steady_clock::now();
+    const bool allowed = m_MountHelper->AuthenticateData(check);
+    LOG_LINE(Log::ELevel::DEBG, "Game", "Data check of %u files took %.1f ms\n", unsigned(check.m_Entries.size()),
+             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    m_DataAuthenticated = check.m_MultiplayerAllowed;
+    m_MultiplayerFilesCrc = check.m_MultiplayerFilesCrc;
+    return allowed;
 }

@@ -181,6 +181,9 @@ public:
 
 private:
     int32_t FailInitialize(const char* captionKey, const char* textKey);
+    /// Tests the shipped data through the mount helper; false when the game
+    /// must not start (see GameStartupFacade.cpp).
+    bool AuthenticateShippedData();
     void LoadEnginePacks();
 
     IGame* m_GameObject;

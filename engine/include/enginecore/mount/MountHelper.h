@@ -12,6 +12,8 @@
 
 namespace Mount {
 
+struct SDataAuthentication;
+
 /// Roots of a request (one bit each).
 namespace EMountRoot {
 enum FLAGS : uint32_t {
@@ -50,6 +52,9 @@ public:
     virtual bool IsLocaleAvailable(const char* language) = 0;
     /// Speech of that language is installed in the game or prefix folder.
     virtual bool IsSpeechAvailable(const char* language) = 0;
+    /// Fills `result` with the shipped files of the game and the root
+    /// folder, tests each and answers whether the game may start.
+    virtual bool AuthenticateData(SDataAuthentication& result) = 0;
     virtual IMountHelper* Clone() const = 0;
     virtual ksl::string GetRootFolder() const = 0;
     /// Root folder, game name, "/".

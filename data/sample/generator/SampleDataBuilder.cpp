@@ -58,10 +58,11 @@ int main(int argc, char** argv)
     const std::string game = root + "Sample/";
     for (int n = 0; n < 4; ++n) {
         const std::string name = "Data" + std::to_string(n) + ".pak";
-        ok = WriteFile(game + name, sampledata::MakeStoredZip(
-                                        {{"sample/pack" + std::to_string(n) + ".txt",
-                                          "Numbered pack " + std::to_string(n) + " of the sample game.\n"}})) &&
-             ok;
+        ok =
+            WriteFile(game + name,
+                      sampledata::MakeStoredZip({{"sample/pack" + std::to_string(n) + ".txt",
+                                                  "Numbered pack " + std::to_string(n) + " of the sample game.\n"}})) &&
+            ok;
     }
     ok = WriteFile(game + "DataEn.pak",
                    sampledata::MakeStoredZip({{"text/en/sample.txt", "English texts of the sample game.\n"}})) &&

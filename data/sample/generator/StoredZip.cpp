@@ -27,8 +27,7 @@ std::string MakeStoredZip(const std::vector<std::pair<std::string, std::string>>
     std::string body;
     std::string central;
     for (const auto& [name, data] : entries) {
-        const uint32_t crc =
-            uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
+        const uint32_t crc = uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
         const uint32_t offset = uint32_t(body.size());
         Put32(body, 0x04034b50);
         Put16(body, 10); // version needed

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace assets {
 
@@ -55,6 +56,11 @@ public:
     bool EnableWriteTimeCache(bool on) override;
     int64_t GetWriteTime(const char* path, bool refresh) override;
     bool RunProcess(const char* program, const char* const* arguments, int32_t* exitCode, ksl::string* output) override;
+    bool BuildAssetIfNeeded(const char* source, const char* extraText) override;
+    bool RebuildAssets(const char* source, int32_t platform, bool parallel, const char* extraText) override;
+    bool StampAssetChecksums(const char* source) override;
+    /// Runs the compiler for one source into its object path.
+    bool BuildAsset(const char* source, const char* objectPath, const char* extraText);
     void LoadChecksums() override;
     void SaveChecksums() override;
     void EnableChecksumSaving(bool on) override { m_ChecksumSaving = on; }
@@ -65,7 +71,12 @@ public:
     /// Forgets the game and every cache (tests; not thread-safe).
     void ResetForTests();
 
+    /// The compiler's program name, looked for in the executable's folder.
+    static constexpr const char* COMPILER = "rpcompiler";
+
 private:
+    /// The compiler's leading words ("dn=", "platform=" and the switches).
+    std::vector<std::string> CompilerWords(const char* platformName) const;
     bool CheckOutdated(const char* source, bool checkUsedFiles, bool checkObject);
     bool SaveChecksumsLocked();
     uint32_t ExpectedTypeVersion(uint32_t typeId) const;

@@ -140,6 +140,14 @@ public:
     /// non-zero code (stored in `exitCode`).
     virtual bool RunProcess(const char* program, const char* const* arguments, int32_t* exitCode,
                             ksl::string* output) = 0;
+    /// Rebuilds the asset with the outside compiler when loose resources are
+    /// allowed and it is out of date; true when a build ran and succeeded.
+    virtual bool BuildAssetIfNeeded(const char* source, const char* extraText) = 0;
+    /// Runs the compiler's update of `source` for a platform.
+    virtual bool RebuildAssets(const char* source, int32_t platform, bool parallel, const char* extraText) = 0;
+    /// Rewrites the dependency file with fresh times and the input and output
+    /// checksums; false when the asset has no dependency information.
+    virtual bool StampAssetChecksums(const char* source) = 0;
     virtual void LoadChecksums() = 0;
     virtual void SaveChecksums() = 0;
     virtual void EnableChecksumSaving(bool on) = 0;

@@ -132,3 +132,33 @@ TEST_F(AssetChecksums, WriteTimeCacheCountsAndRefreshes)
     EXPECT_EQ(m_Assets->GetWriteTime("Data/t.bin", true), ASSET_TIME_MISSING);
     EXPECT_TRUE(m_Assets->EnableWriteTimeCache(false));
 }
+
+TEST_F(AssetChecksums, StampingWritesBothChecksums)
+{
+    const char* source = "Data/s.msh";
+    WriteGameFile("Data/s.msh", "mesh");
+    WriteGameFile("Assets_PC/s.msh_obj", "object");
+    EXPECT_FALSE(m_Assets->StampAssetChecksums(source)); // no dependency information yet
+    AssetManager::AssetInfoWriter* writer = m_Assets->OpenAssetInfoWriter(source);
+    writer->AddSource(source);
+    writer->AddUsedFile("Data/s.msh");
+    writer->AddResVersion(16, 15, 3);
+    writer->AddMeta("tool", "x");
+    writer->Close();
+    EXPECT_EQ(m_Assets->CheckAssetChecksums(source), 1);
+    EXPECT_TRUE(m_Assets->StampAssetChecksums(source));
+    EXPECT_EQ(m_Assets->CheckAssetChecksums(source), 3);
+    AssetManager::AssetInfoReader* reader = m_Assets->OpenAssetInfoReader(source);
+    ASSERT_NE(reader, nullptr);
+    const char* value = nullptr;
+    EXPECT_TRUE(reader->FindMeta("tool", &value));
+    EXPECT_EQ(reader->GetResVersionCount(), 1u);
+    EXPECT_EQ(reader->FirstUsedFile(), 0);
+    reader->Release();
+}
+
+TEST_F(AssetChecksums, MissingCompilerFailsTheBuild)
+{
+    // The compiler is an outside program that this machine does not have.
+    EXPECT_FALSE(m_Assets->RebuildAssets("Data/s.msh", 0, true, "extra words"));
+}

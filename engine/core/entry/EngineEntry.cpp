@@ -5,6 +5,7 @@
 #include "EngineEntryState.h"
 
 #include "enginecore/factory/Factory.h"
+#include "enginecore/game/FrameLoop.h"
 #include "enginecore/game/IGame.h"
 #include "enginecore/gameobject/GameObject.h"
 #include "enginecore/kernel/ThreadContextManager.h"
@@ -151,6 +152,10 @@ void DestroyGame()
             game->SetBackgroundRender(false);
         }
         game->WaitForRenderThreads();
+        // The start-up job still queued or running uses the game library's
+        // object, which the factory deletes before the engine's game object.
+        if (game->GetFrameLoop() != nullptr)
+            game->GetFrameLoop()->WaitForSimulation();
     }
     CFactoryBind* factory = g_EngineEntry.m_Factory;
     if (factory == nullptr)

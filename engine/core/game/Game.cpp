@@ -5,6 +5,7 @@
 #include "enginecore/game/FrameLoop.h"
 #include "enginecore/game/GameGlobals.h"
 #include "enginecore/game/IGame.h"
+#include "enginecore/mount/MountHelper.h"
 #include "enginecore/render/RBridge.h"
 #include "enginecore/resources/ResourceLoadingRuntime.h"
 #include "enginecore/rtti/RTTI.h"
@@ -76,6 +77,8 @@ CGame::~CGame()
     m_WindowClassRegistered = false;
     delete m_FrameLoop;
     m_FrameLoop = nullptr;
+    Mount::DestroyMountHelper(m_MountHelper);
+    m_MountHelper = nullptr;
     if (m_ResourceRuntime != nullptr) {
         for (size_t i = m_ResourcePacks.size(); i-- > 0;)
             m_ResourceRuntime->ReleasePack(m_ResourcePacks[i], false);

@@ -270,6 +270,8 @@ int32_t CGame::Initialize(const char* commandLine, int32_t showCommand, void* ic
         fs::close(check);
         fs::rem_file("out/check");
     }
+    if (!editor && m_MountHelper != nullptr && !AuthenticateShippedData())
+        return FailInitialize("&GAME_DATA_CORRUPTED_CAPTION&", "&GAME_DATA_CORRUPTED_TEXT&");
 
     m_Benchmark = m_Options.m_Benchmark;
     if (m_FrameLoop != nullptr)

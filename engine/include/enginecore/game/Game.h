@@ -34,6 +34,9 @@ class CResourceLoadingRuntime;
 class CResourceDataPack;
 class IProgressIndicator;
 class ILevel;
+namespace Mount {
+class IMountHelper;
+}
 
 namespace platformwindow {
 struct SWindow;
@@ -170,6 +173,8 @@ public:
     uint32_t m_GeometryStreamBudget = 0;
     bool m_DataAuthenticated = false;
     uint32_t m_MultiplayerFilesCrc = 0;
+    /// The game's own clone of the executable's mount helper.
+    Mount::IMountHelper* m_MountHelper = nullptr;
     /// Where the lobby start-up settings would go once a lobby exists.
     ksl::string m_LobbyProfile;
     uint64_t m_LobbyToJoin = 0;
@@ -191,6 +196,9 @@ public:
 
 private:
     int32_t FailInitialize(const char* captionKey, const char* textKey);
+    /// Tests the shipped data through the mount helper; false when the game
+    /// must not start (see GameStartupFacade.cpp).
+    bool AuthenticateShippedData();
     void LoadEnginePacks();
 
     IGame* m_GameObject;

@@ -8,6 +8,9 @@
 #include <cstdint>
 
 class CGame;
+namespace Mount {
+class IMountHelper;
+}
 class IProgressIndicator;
 
 class ENGINE_API IGame : public IGSObject {
@@ -37,4 +40,30 @@ public:
     virtual void OnValidateSettings();
     virtual void OnRendererInitialized();
     virtual void OnInitialize();
+
+    // What the executable hands over before initialisation (see
+    // GameStartupFacade.cpp). The Steam and language queries run before any
+    // game exists, so they are static.
+    /// Starts the Steam interface; false while no Steam client can run here.
+    static bool SteamInitialize(const char* gameName, int32_t appId);
+    static bool SteamClientStarted();
+    static void SteamTerminate();
+    /// Two-letter ids: the Steam language when Steam runs, else the fallback.
+    static const char* GetDefaultLocaleID();
+    /// "fallback_locale_id" (its first two characters), else "En".
+    static const char* GetFallbackLocaleID();
+    /// The text locale when "SupportedLanguages_PC.scr" lists voice-over for
+    /// it, else the fallback speech id.
+    static const char* GetDefaultSpeechID(const char* textLocale);
+    /// "fallback_speech_id" (its first two characters), else "En".
+    static const char* GetFallbackSpeechID();
+    /// Nothing to do in the engine.
+    void SetGameDirectories(const char* workFolder, const char* gameName, const char* prefix);
+    /// Stores the text locale only when none is stored yet.
+    bool SetLocaleID(const char* id);
+    bool SetSpeechID(const char* id, bool flag);
+    bool SetRootDirectory(const char* folder);
+    /// "MountHelper": the game keeps a clone of the helper (replacing the one
+    /// it held); other names and a null helper are ignored.
+    void SetProperty(const char* name, Mount::IMountHelper* helper);
 };

@@ -225,8 +225,9 @@ ksl::string CLevel::GetDebugName(bool classFirst) const
 
 ILevel::~ILevel()
 {
+    // The factory may free the game side first: the level must not reach it.
     if (m_Level != nullptr && m_Level->GetLevelObject() == this)
-        m_Level = nullptr;
+        m_Level->ForgetLevelObject();
 }
 bool ILevel::CanLoadCommonAnimsPack() { return true; }
 bool ILevel::CanLoadMeshesPack() { return true; }

@@ -141,6 +141,8 @@ public:
     void DestroyEngineSide() override;
 
     ILevel* GetLevelObject() const { return m_LevelObject; }
+    /// The game-side level goes first (it calls this from its destructor).
+    void ForgetLevelObject() { m_LevelObject = nullptr; }
     /// "LEVEL: [class](id)" with `classFirst`, else "LEVEL: (id)[class]".
     virtual ksl::string GetDebugName(bool classFirst) const;
 

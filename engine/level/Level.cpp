@@ -221,6 +221,18 @@ ksl::string CLevel::GetDebugName(bool classFirst) const
     return ksl::string(text);
 }
 
+void CLevel::PreCompileMap()
+{
+    if (m_LevelObject != nullptr)
+        m_LevelObject->PreCompileMap();
+}
+
+void CLevel::PostCompileMap()
+{
+    if (m_LevelObject != nullptr)
+        m_LevelObject->PostCompileMap();
+}
+
 // ---- game-side level -----------------------------------------------------------------------
 
 ILevel::~ILevel()

@@ -272,6 +272,9 @@ public:
     virtual bool LoadVariables(const uint8_t* data, uint32_t size);
 
     virtual float GetWorldTopHeight();
+    /// Map compilation brackets, forwarded to the game-side level.
+    virtual void PreCompileMap();
+    virtual void PostCompileMap();
 
     // ---- state ----
     CLevelTimer& GetTimer() { return m_Timer; }

@@ -221,12 +221,25 @@ ksl::string CLevel::GetDebugName(bool classFirst) const
     return ksl::string(text);
 }
 
+void CLevel::PreCompileMap()
+{
+    if (m_LevelObject != nullptr)
+        m_LevelObject->PreCompileMap();
+}
+
+void CLevel::PostCompileMap()
+{
+    if (m_LevelObject != nullptr)
+        m_LevelObject->PostCompileMap();
+}
+
 // ---- game-side level -----------------------------------------------------------------------
 
 ILevel::~ILevel()
 {
+    // The factory may free the game side first: the level must not reach it.
     if (m_Level != nullptr && m_Level->GetLevelObject() == this)
-        m_Level = nullptr;
+        m_Level->ForgetLevelObject();
 }
 bool ILevel::CanLoadCommonAnimsPack() { return true; }
 bool ILevel::CanLoadMeshesPack() { return true; }

@@ -61,8 +61,11 @@ INSTANTIATE_TEST_SUITE_P(Groups, IncompleteVarlist,
 
 TEST_F(LevelVariables, OptionalVariablesMayBeMissing)
 {
-    g_VarMgr->UnregisterVar(g_VarMgr->FindVar("v_wind_dir", EVarType::VEC3, false));
-    g_VarMgr->UnregisterVar(g_VarMgr->FindVar("i_ocean_on", EVarType::INT, false));
+    for (CVar* var : {g_VarMgr->FindVar("v_wind_dir", EVarType::VEC3, false),
+                      g_VarMgr->FindVar("i_ocean_on", EVarType::INT, false)}) {
+        g_VarMgr->UnregisterVar(var);
+        delete var;
+    }
     std::unique_ptr<CLevel> level = MakeLevel();
     EXPECT_EQ(level->GetVarHandle(ELevelVar::WIND_DIR), nullptr);
     level->UpdateWind();

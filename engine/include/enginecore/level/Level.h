@@ -141,6 +141,8 @@ public:
     void DestroyEngineSide() override;
 
     ILevel* GetLevelObject() const { return m_LevelObject; }
+    /// The game-side level goes first (it calls this from its destructor).
+    void ForgetLevelObject() { m_LevelObject = nullptr; }
     /// "LEVEL: [class](id)" with `classFirst`, else "LEVEL: (id)[class]".
     virtual ksl::string GetDebugName(bool classFirst) const;
 
@@ -270,6 +272,9 @@ public:
     virtual bool LoadVariables(const uint8_t* data, uint32_t size);
 
     virtual float GetWorldTopHeight();
+    /// Map compilation brackets, forwarded to the game-side level.
+    virtual void PreCompileMap();
+    virtual void PostCompileMap();
 
     // ---- state ----
     CLevelTimer& GetTimer() { return m_Timer; }

@@ -3,42 +3,37 @@
 
 #include "enginecore/gamescript/GSObject.h"
 
-#include <mutex>
 
 namespace {
-std::mutex s_PoolLock;
-TBlockPool<STimeBackLink>* s_Pool = nullptr;
-int32_t s_Lists = 0;
+// Created with the first list and released with the last, so that an idle
+// process holds no pages.
+TBlockPool<STimeBackLink>* s_Links = nullptr;
+TBlockPool<STimeBackList>* s_Lists = nullptr;
 
-STimeBackLink* AllocLink()
+STimeBackList* AllocList()
 {
-    std::lock_guard<std::mutex> lock(s_PoolLock);
-    if (s_Pool == nullptr)
-        s_Pool = new TBlockPool<STimeBackLink>();
-    return s_Pool->Alloc();
+    if (s_Lists == nullptr) {
+        s_Lists = new TBlockPool<STimeBackList>();
+        s_Links = new TBlockPool<STimeBackLink>();
+    }
+    STimeBackList* list = s_Lists->Alloc();
+    *list = STimeBackList{};
+    return list;
 }
 
-void FreeLink(STimeBackLink* link)
+void FreeList(STimeBackList* list)
 {
-    std::lock_guard<std::mutex> lock(s_PoolLock);
-    s_Pool->Free(link);
-}
-
-// The pool lives while any back-list does.
-void ListCreated()
-{
-    std::lock_guard<std::mutex> lock(s_PoolLock);
-    ++s_Lists;
-}
-
-void ListFreed()
-{
-    std::lock_guard<std::mutex> lock(s_PoolLock);
-    if (--s_Lists == 0 && s_Pool != nullptr && s_Pool->GetCount() == 0) {
-        delete s_Pool;
-        s_Pool = nullptr;
+    s_Lists->Free(list);
+    if (s_Lists->GetCount() == 0) {
+        delete s_Lists;
+        delete s_Links;
+        s_Lists = nullptr;
+        s_Links = nullptr;
     }
 }
+
+STimeBackLink* AllocLink() { return s_Links->Alloc(); }
+void FreeLink(STimeBackLink* link) { s_Links->Free(link); }
 } // namespace
 
 namespace timebacklist {
@@ -46,10 +41,8 @@ namespace timebacklist {
 STimeBackLink* Append(CGSObject* object, STimedCall* call)
 {
     STimeBackList*& list = object->m_TimeBackList;
-    if (list == nullptr) {
-        list = new STimeBackList();
-        ListCreated();
-    }
+    if (list == nullptr)
+        list = AllocList();
     STimeBackLink* link = AllocLink();
     link->m_Call = call;
     link->m_Next = nullptr;
@@ -78,9 +71,8 @@ void Remove(CGSObject* object, STimeBackLink* link)
         list->m_Tail = link->m_Prev;
     FreeLink(link);
     if (--list->m_Count == 0) {
-        delete list;
         object->m_TimeBackList = nullptr;
-        ListFreed();
+        FreeList(list);
     }
 }
 
@@ -96,9 +88,8 @@ void Free(CGSObject* object)
         FreeLink(link);
         link = next;
     }
-    delete list;
     object->m_TimeBackList = nullptr;
-    ListFreed();
+    FreeList(list);
 }
 
 } // namespace timebacklist

@@ -1,8 +1,8 @@
 #pragma once
 // The per-object list of links to its live timed calls, so that an object can
 // drop or freeze its own calls without walking the whole level's list. The
-// link nodes of all objects come from one process-wide pool with its own
-// lock, since objects of different levels may be served by different threads.
+// lists and links of all objects come from process-wide pools; every caller
+// holds the timed-call lock, which guards them.
 #include "enginecore/ctrlobj/TimeHandlerManager.h"
 
 struct STimeBackLink {
@@ -12,6 +12,7 @@ struct STimeBackLink {
 };
 
 struct STimeBackList {
+    STimeBackList* m_Next = nullptr; // free chain of the pool only
     STimeBackLink* m_Head = nullptr;
     STimeBackLink* m_Tail = nullptr;
     int32_t m_Count = 0;

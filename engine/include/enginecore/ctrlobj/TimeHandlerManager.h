@@ -151,8 +151,8 @@ private:
     static void ClearCalls(CGSObject* object, const CRTTIVoidMethod* method, bool anyMethod);
     void SetFrozen(CGSObject* engine, IGSObject* object, const CRTTIVoidMethod* method, bool freeze);
     ksl::vector<SPair>* PairList(uint64_t kind);
-    void RunSnapshot(ksl::vector<SPair>& list, void (CGSObject::*hook)());
-    void RunDirect(ksl::vector<SPair>& list, void (CGSObject::*hook)());
+    void RunSnapshot(ksl::vector<SPair>& list, uint64_t kind, void (CGSObject::*hook)());
+    void RunDirect(ksl::vector<SPair>& list, uint64_t kind, void (CGSObject::*hook)());
     void AssertOwnerThread() const;
 
     TBlockPool<STimedCall> m_Calls;
@@ -168,5 +168,6 @@ private:
     ksl::vector<SPair> m_Snapshot;
     std::thread::id m_OwnerThread;
     bool m_Running = false;
+    bool m_SnapshotRunning = false;
     bool m_ClearPending = false;
 };

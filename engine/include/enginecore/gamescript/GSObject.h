@@ -257,6 +257,9 @@ public:
     CGSObject* m_FactoryNext = nullptr;
     /// Links to the object's delayed calls; kept by the time-handler manager.
     STimeBackList* m_TimeBackList = nullptr;
+    /// Where the object stands in each script-hook list of its level's time
+    /// handlers, so that leaving a list costs no search; kept by the manager.
+    uint32_t m_HookSlots[6] = {};
 
 protected:
     IGSObject* m_GameObject = nullptr;

@@ -2,6 +2,7 @@
 
 #include "enginecore/capture/AviRecorder.h"
 #include "enginecore/capture/FrameCapture.h"
+#include "enginecore/capture/GameplayVideoRecorder.h"
 #include "imagekit/ImageKit.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,22 @@ TEST(FrameCapture, TheResultGoesToTheRequestedFile)
     ASSERT_TRUE(CaptureFrame(renderer, continuous, 4, 2, readBack.data(), &result));
     EXPECT_TRUE(std::filesystem::exists("seq_3_0012.tga"));
     EXPECT_FALSE(result.m_SentToAvi);
+}
+
+class CClipService : public IGameplayVideoRecorderImpl {
+public:
+    int32_t RecordClip(const char16_t*, const char16_t*, float, float, float, IRecorderClientCallback*) override
+    {
+        return 5;
+    }
+};
+
+TEST(GameplayVideoRecorder, WithoutAServiceARequestAnswersZero)
+{
+    CGameplayVideoRecorder recorder;
+    EXPECT_EQ(recorder.RecordClip(u"t", u"d", 1.0f, 2.0f, 3.0f, nullptr), 0);
+    recorder.SetImplementation(new CClipService());
+    EXPECT_EQ(recorder.RecordClip(u"t", u"d", 1.0f, 2.0f, 3.0f, nullptr), 5);
 }
 
 } // namespace

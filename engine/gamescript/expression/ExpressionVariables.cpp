@@ -2,7 +2,7 @@
 // then per variable its name, its kind and its number or text.
 #include "enginecore/game/Game.h"
 #include "enginecore/gamescript/expression/Expression.h"
-#include "enginecore/gamescript/savechunks/SGChunk.h"
+#include "enginecore/gamescript/savechunks/SGChunkImpl.h"
 
 #include "vfsys/Log.h"
 
@@ -64,10 +64,12 @@ void ExpressionVariableManager::Load(ISGChunk* chunk)
         return;
     Clear();
     const int32_t count = chunk->LoadInt();
-    // Each variable takes at least a name count and a kind: 6 bytes. A root
-    // answers 1 for its bytes left, so only children bound the count.
-    const int32_t left = chunk->GetBytesLeft();
-    if (count < 0 || (left != 1 && count > left / 6)) {
+    // Each variable takes at least a name count and a kind: 6 bytes. A child
+    // chunk bounds the count by what it holds; a root (its bytes left read
+    // 1) by the data left in its stream.
+    CSGChunk* saved = dynamic_cast<CSGChunk*>(chunk);
+    const int64_t left = saved != nullptr ? saved->GetPayloadLeft() : int64_t(chunk->GetBytesLeft());
+    if (count < 0 || count > MAX_SAVED_VARIABLES || (left >= 0 && count > left / 6)) {
         LOG_FUNC(Log::ELevel::ERRR, "CLOG", "ExpressionVariableManager::Load",
                  "Variable count %d does not fit the saved data\n", count);
         return;

@@ -544,4 +544,19 @@ int32_t CSGChunk::GetSavedSize()
     return pos == fs::INVALID_SIZE ? 0 : int32_t(int64_t(pos) - m_LengthPos - 4);
 }
 
+int64_t CSGChunk::GetPayloadLeft()
+{
+    if (!m_LoadMode || m_EndReached || m_Input == nullptr)
+        return 0;
+    if (!IsRoot()) {
+        const int64_t left = Remaining();
+        return left < 0 ? 0 : left;
+    }
+    const int64_t size = Root()->m_StreamLength;
+    const uint64_t pos = m_Input->tell();
+    if (size < 0 || pos == fs::INVALID_SIZE)
+        return -1;
+    return size > int64_t(pos) ? size - int64_t(pos) : 0;
+}
+
 void CSGChunk::SetMark() { m_Mark = true; }

@@ -217,4 +217,24 @@ TEST(ExpressionVariables, DamagedSavesAreBounded)
     }
 }
 
+TEST(ExpressionVariables, HugeCountsAreRefusedWhereOneByteIsLeft)
+{
+    testsupport::CLogCapture log;
+    // A child holding the count and one more byte (its bytes left then read
+    // 1, as a root's do), and a root holding a count and nothing else.
+    const std::vector<uint8_t> child = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0x7F, 0};
+    const std::vector<uint8_t> root = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0x7F};
+    std::unique_ptr<CSGChunk> in(CSGChunk::CreateLoadRoot(child.data(), int32_t(child.size()), false));
+    std::unique_ptr<CSGChunk> c(CSGChunk::OpenForLoad(in.get()));
+    ASSERT_TRUE(c);
+    ExpressionVariableManager vars;
+    vars.Load(c.get());
+    EXPECT_EQ(vars.GetCount(), 0u);
+    std::unique_ptr<CSGChunk> bare(CSGChunk::CreateLoadRoot(root.data(), int32_t(root.size()), false));
+    ASSERT_TRUE(bare);
+    vars.Load(bare.get());
+    EXPECT_EQ(vars.GetCount(), 0u);
+    EXPECT_TRUE(log.Contains("does not fit the saved data"));
+}
+
 } // namespace

@@ -133,6 +133,8 @@ class ENGINE_API ExpressionVariableManager {
 public:
     /// Longest variable name a saved chunk may hold.
     static constexpr uint32_t MAX_SAVED_NAME = 255;
+    /// Most variables a saved chunk may hold.
+    static constexpr int32_t MAX_SAVED_VARIABLES = 1 << 20;
 
     ExpressionVariableManager() = default;
     ExpressionVariableManager(const ExpressionVariableManager&) = delete;

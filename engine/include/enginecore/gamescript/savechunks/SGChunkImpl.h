@@ -78,6 +78,9 @@ public:
     void FlushStaging();
     /// Rewinds a saving root's output to empty and writes its header again.
     bool ResetRootStream();
+    /// Loading: the bytes a reader may still take, from this chunk (a child)
+    /// or from the data (a root; -1 when the data's size is unknown).
+    int64_t GetPayloadLeft();
     /// Raw bytes at the current stream (saving: output, loading: input).
     void WriteRaw(const void* data, int32_t size);
 

@@ -32,6 +32,19 @@ SRenderItemSort* NewItems(uint32_t capacity)
     return static_cast<SRenderItemSort*>(p);
 }
 
+/// Writes the six words every record has; the seventh (the block offset)
+/// exists only in records that asked for room for it.
+void FillRecord(SRenderItem* record, CSurface* surface, IMaterialPass* pass, CEntity* entity, uint64_t word0,
+                uint64_t word1, uint64_t objectKey)
+{
+    record->m_Surface = surface;
+    record->m_Pass = pass;
+    record->m_Entity = entity;
+    record->m_Words[0] = word0;
+    record->m_Words[1] = word1;
+    record->m_ObjectKey = objectKey;
+}
+
 } // namespace
 
 void CBatchedRenderQueue::SetRenderJobs(bool on) { s_RenderJobs.store(on); }
@@ -150,7 +163,7 @@ SAddItemResult CBatchedRenderQueue::AddItem(CSurface* surface, IMaterial* materi
         auto* record = static_cast<SRenderItem*>(CFrameMemory::Get().Alloc(size));
         if (record == nullptr)
             return false;
-        *record = SRenderItem{surface, pass, entity, {word0, word1}, objectKey, 0};
+        FillRecord(record, surface, pass, entity, word0, word1, objectKey);
         if (withBlock) {
             if (block == nullptr) {
                 const uintptr_t header = reinterpret_cast<uintptr_t>(record) + BLOCK_RECORD;
@@ -221,7 +234,7 @@ void CBatchedRenderQueue::AddItemUnsorted(CSurface* surface, IMaterial* material
         auto* record = static_cast<SRenderItem*>(CFrameMemory::Get().Alloc(PLAIN_RECORD));
         if (record == nullptr)
             return;
-        *record = SRenderItem{surface, pass, entity, {word0, word1}, 0, 0};
+        FillRecord(record, surface, pass, entity, word0, word1, 0);
         if (!PutItem(uint64_t(p) << 58, record, p))
             return;
     }

@@ -340,6 +340,11 @@ void CRenderContext::ExecuteQueue(uint32_t id, IHLRenderQueue* queue, CRenderScr
     m_ItemKey = 0;
     m_OverrideMask = 0;
     SRenderItemSort* items = q->GetItems();
+    if (items == nullptr) {
+        q->SetFinished(true);
+        m_OwnerQueue = nullptr;
+        return;
+    }
     items[count].m_Item = nullptr;
 
     CJobManager* jobs = g_CQJobManager;

@@ -1,6 +1,6 @@
 // The material handle over its record, the null material and the vertex
 // attribute check.
-#include "../FakeBackEnd.h"
+#include "../dynamic/DynamicFixture.h"
 #include "enginecore/render/NullRenderer.h"
 #include "enginecore/render/RBridge.h"
 #include "enginecore/render/materials/Material.h"
@@ -149,32 +149,11 @@ TEST(MaterialTest, UsesParameterReadsTheTemplatePassTables)
     EXPECT_FALSE(f.material.UsesParameter(10));
 }
 
-class VertexAttributeCheck : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        FakeBackEnd::Get().Reset();
-        m_Ops = FakeBackEnd::Get().MakeOps();
-        m_Api.m_Ops = &m_Ops;
-        m_SavedApi = g_RendererAPI;
-        g_RendererAPI = &m_Api;
-        m_Surfaces = std::make_unique<CSurfaceManager>(false);
-    }
-    void TearDown() override
-    {
-        m_Surfaces.reset();
-        g_RendererAPI = m_SavedApi;
-    }
-    SRendererAPIOps m_Ops{};
-    SRendererAPI m_Api{};
-    SRendererAPI* m_SavedApi = nullptr;
-    std::unique_ptr<CSurfaceManager> m_Surfaces;
-};
+using VertexAttributeCheck = DynamicFixture;
 
 TEST_F(VertexAttributeCheck, MissingAttributesAreListedThenTheMaterial)
 {
-    const uint32_t descs[] = {0x3F0400, 0x3F0205}; // position, texture coordinate 0
-    CSurface* surface = m_Surfaces->CreateSurface(63, "check", descs, 2, 0, nullptr, 0, 0);
+    CSurface* surface = Make({0x3F0400, 0x3F0205}); // position, texture coordinate 0
     ASSERT_NE(surface, nullptr);
     SRecordFixture f({0}, 255);
     f.tmpl.m_LoadFlags = 0x2A;

@@ -134,11 +134,15 @@ TEST_F(BatchedRenderQueueTest, FullFrameMemoryOrItemArrayAddsNothingMore)
     CBatchedRenderQueue roomy(64);
     roomy.SetView(nullptr, 0);
     CFrameMemory::Get().Attach(m_Frame, 100); // two 48-byte records
+    uint8_t* bytes = static_cast<uint8_t*>(m_Frame);
+    std::memset(bytes + 96, 0xCD, 16); // nothing may be written past the records
     EXPECT_EQ(Add(roomy, &material, 0).m_Lists, 1u);
     EXPECT_EQ(Add(roomy, &material, 1).m_Lists, 1u);
     EXPECT_EQ(Add(roomy, &material, 2).m_Lists, 0u);
     EXPECT_EQ(roomy.GetItemCount(), 2u);
     EXPECT_EQ(CFrameMemory::Get().GetUsed(), 96u);
+    for (int i = 96; i < 112; ++i)
+        EXPECT_EQ(bytes[i], 0xCD) << i;
 }
 
 TEST_F(BatchedRenderQueueTest, ConcurrentAddingAndMergingNeverPassTheCapacity)

@@ -47,21 +47,6 @@ SAviState& avi()
     return s;
 }
 
-void log_clog(const char* format, ...)
-{
-    const uint32_t label = Log::Label("CLOG");
-    const Log::ELevel::TYPE level = _CLogLevelFromId(label);
-    if (!Log::IsEnabled(level, "CLOG"))
-        return;
-    const CLFilterAction::ENUM action = _CLFilter(label);
-    if (action == CLFilterAction::NONE)
-        return;
-    va_list args;
-    va_start(args, format);
-    _CLogV(level, "CLOG", __FILE__, __LINE__, action, CLLineMode::NEW_ENTRY, format, args);
-    va_end(args);
-}
-
 // A failure during start: logged and shown in a blocking message box.
 void report(const char* text)
 {
@@ -176,8 +161,8 @@ void initialize_locked(SAviState& s, const char* baseName, float framesPerSecond
         stop_locked(s);
 
     s.recording = true;
-    log_clog("[InitializeAviRecorder] %ix%i %.2fHz\n", static_cast<int>(s.width), static_cast<int>(s.height),
-             static_cast<double>(framesPerSecond));
+    _CLogLabel("CLOG", __FILE__, __LINE__, "[InitializeAviRecorder] %ix%i %.2fHz\n", static_cast<int>(s.width),
+               static_cast<int>(s.height), static_cast<double>(framesPerSecond));
     s.frameIndex = 0;
     s.fps = rate;
     s.baseName = baseName ? std::string(baseName).substr(0, 260) : std::string();

@@ -16,18 +16,6 @@
 #include <strings.h>
 
 namespace {
-/// Runs the factory's work in the neutral thread context.
-class CNeutralContext {
-public:
-    CNeutralContext() : m_Saved(CThreadContextManager::GetContextIndex())
-    {
-        CThreadContextManager::SetContextIndex(CThreadContextManager::CONTEXT_NEUTRAL);
-    }
-    ~CNeutralContext() { CThreadContextManager::SetContextIndex(m_Saved); }
-
-private:
-    uint32_t m_Saved;
-};
 
 /// Engine classes of the creation table that this build cannot make yet.
 bool IsKnownUnbuiltKind(int32_t id)
@@ -116,7 +104,7 @@ CGSObject* CFactory::CreateObject(const CRTTI* cls, CGSObject* creator, bool run
     (void)replicationId;
     if (cls == nullptr)
         return nullptr;
-    CNeutralContext neutral;
+    CThreadContextScope neutral(CThreadContextManager::CONTEXT_NEUTRAL);
 
     const CRTTI* engineClass = cls->GetNativeClass();
     CRTTIObject* instance = nullptr;

@@ -38,21 +38,6 @@ enum ERing : uint32_t {
 };
 static_assert(RING_GPU_FIGURE < SFrameTiming::RING_COUNT, "the frame's series fit the record");
 
-/// Restores the calling thread's context index when it goes.
-class CContextScope {
-public:
-    explicit CContextScope(uint32_t index) : m_Previous(CThreadContextManager::GetContextIndex())
-    {
-        CThreadContextManager::SetContextIndex(index);
-    }
-    ~CContextScope() { CThreadContextManager::SetContextIndex(m_Previous); }
-    CContextScope(const CContextScope&) = delete;
-    CContextScope& operator=(const CContextScope&) = delete;
-
-private:
-    uint32_t m_Previous;
-};
-
 } // namespace
 
 CFrameLoop::CFrameLoop(CJobManager* jobs, CTimeManager* time, CThreadContextManager* contexts)
@@ -172,7 +157,7 @@ void CFrameLoop::RenderFrame()
 
 void CFrameLoop::PreFrameUpdate(bool simulate)
 {
-    CContextScope context(CThreadContextManager::CONTEXT_NEUTRAL);
+    CThreadContextScope context(CThreadContextManager::CONTEXT_NEUTRAL);
     SFrameTiming& timing = GetFrameTiming();
     timing.BeginStretch(SFrameTiming::EStretch::THIRD);
     timing.ClearSlot(RING_PREFRAME_AT_SIMULATION, SFrameTiming::EPosition::SIMULATION);
@@ -230,7 +215,7 @@ void CFrameLoop::HandOffSimulation()
     }
 
     if (contextPipelining != m_FramePipelining) {
-        CContextScope context(CThreadContextManager::CONTEXT_NEUTRAL);
+        CThreadContextScope context(CThreadContextManager::CONTEXT_NEUTRAL);
         if (m_Contexts != nullptr)
             m_Contexts->SetMultithreadedFrame(m_FramePipelining);
         else
@@ -250,7 +235,7 @@ void CFrameLoop::RunSimulationJob()
     {
         // The engine's control thread and the head-mounted display's tracking
         // are set here once they exist.
-        CContextScope context(CThreadContextManager::CONTEXT_SIMULATION);
+        CThreadContextScope context(CThreadContextManager::CONTEXT_SIMULATION);
         RunSimulationSteps();
     }
     timing.EndStretch(SFrameTiming::EStretch::SIMULATION, RING_SIMULATION, SFrameTiming::EPosition::SIMULATION, false);

@@ -33,14 +33,6 @@ uint32_t priority_key(float priority)
     return bits;
 }
 
-// Runs a task function with the thread in the render context and puts the
-// thread's own context back afterwards.
-struct render_context_scope {
-    uint32_t saved = CThreadContextManager::GetContextIndex();
-    render_context_scope() { CThreadContextManager::SetContextIndex(CThreadContextManager::CONTEXT_RENDER); }
-    ~render_context_scope() { CThreadContextManager::SetContextIndex(saved); }
-};
-
 } // namespace
 
 float CLevelView::MainPriority(const SOccluderRecord& r, const vec3& from)
@@ -177,7 +169,7 @@ void CLevelView::StartOcclusion()
 
 void CLevelView::OcclusionStage1(SJobTask* task)
 {
-    render_context_scope scope;
+    CThreadContextScope scope(CThreadContextManager::CONTEXT_RENDER);
     SOcclusionJob* job = static_cast<SOcclusionJob*>(task->m_Item);
     COcclusionBuffer* buffer = job->m_Buffer;
     if (!buffer)
@@ -193,7 +185,7 @@ void CLevelView::OcclusionStage1(SJobTask* task)
 
 void CLevelView::OcclusionStage2(SJobTask* task)
 {
-    render_context_scope scope;
+    CThreadContextScope scope(CThreadContextManager::CONTEXT_RENDER);
     SOcclusionJob* job = static_cast<SOcclusionJob*>(task->m_Item);
     if (job->m_Buffer)
         job->m_Buffer->Resolve(job->m_Option);

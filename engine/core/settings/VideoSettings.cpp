@@ -224,20 +224,6 @@ void TierDefaults(SFileValues& v)
     }
 }
 
-class CContextScope {
-public:
-    explicit CContextScope(uint32_t index) : m_Previous(CThreadContextManager::GetContextIndex())
-    {
-        CThreadContextManager::SetContextIndex(index);
-    }
-    ~CContextScope() { CThreadContextManager::SetContextIndex(m_Previous); }
-    CContextScope(const CContextScope&) = delete;
-    CContextScope& operator=(const CContextScope&) = delete;
-
-private:
-    uint32_t m_Previous;
-};
-
 class CRendererLock {
 public:
     explicit CRendererLock(const char* label) : m_Renderer(g_Renderer)
@@ -446,7 +432,7 @@ bool CVideoSettings::ApplyChanges()
         return false;
     CRendererLock lock("VideoSettings ApplyChanges");
     m_Applying = true;
-    CContextScope context(CThreadContextManager::CONTEXT_NEUTRAL);
+    CThreadContextScope context(CThreadContextManager::CONTEXT_NEUTRAL);
     CGame* game = CGame::GetGame();
     bool reapplied = false;
 
@@ -555,7 +541,7 @@ bool CVideoSettings::Update()
 void CVideoSettings::AcceptChanges()
 {
     CRendererLock lock("VideoSettings AcceptChanges");
-    CContextScope context(CThreadContextManager::CONTEXT_NEUTRAL);
+    CThreadContextScope context(CThreadContextManager::CONTEXT_NEUTRAL);
     m_Width.m_Current = m_Width.m_Requested;
     m_Height.m_Current = m_Height.m_Requested;
     m_BitsPerPixel.m_Current = m_BitsPerPixel.m_Requested;

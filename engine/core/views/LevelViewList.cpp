@@ -14,23 +14,6 @@ std::atomic<bool> CLevelViewList::s_ListenerResetPending{false};
 
 namespace {
 
-// The refusal of a 33rd view goes out at the level the "CLOG" category is
-// configured to.
-void log_clog(int line, const char* format, ...)
-{
-    const uint32_t label = Log::Label("CLOG");
-    const Log::ELevel::TYPE level = _CLogLevelFromId(label);
-    if (!Log::IsEnabled(level, "CLOG"))
-        return;
-    const CLFilterAction::ENUM action = _CLFilter(label);
-    if (action == CLFilterAction::NONE)
-        return;
-    va_list args;
-    va_start(args, format);
-    _CLogV(level, "CLOG", __FILE__, line, action, CLLineMode::NEW_ENTRY, format, args);
-    va_end(args);
-}
-
 // Rounded down, with NaN and values beyond int range pinned so the
 // conversion stays defined.
 int32_t floor_to_int(double v)
@@ -64,7 +47,7 @@ CLevelViewList::~CLevelViewList()
 CLevelView* CLevelViewList::AddView(const char* name, IBaseCamera* camera, int32_t x, int32_t y, int32_t w, int32_t h)
 {
     if (m_IdPool.empty()) {
-        log_clog(__LINE__, "Max viewport count exceeded!\n");
+        _CLogLabel("CLOG", __FILE__, __LINE__, "Max viewport count exceeded!\n");
         return nullptr;
     }
     CLevelView* view = new CLevelView();

@@ -8,21 +8,6 @@
 
 namespace {
 
-void log_clog(int line, const char* format, ...)
-{
-    const uint32_t label = Log::Label("CLOG");
-    const Log::ELevel::TYPE level = _CLogLevelFromId(label);
-    if (!Log::IsEnabled(level, "CLOG"))
-        return;
-    const CLFilterAction::ENUM action = _CLFilter(label);
-    if (action == CLFilterAction::NONE)
-        return;
-    va_list args;
-    va_start(args, format);
-    _CLogV(level, "CLOG", __FILE__, line, action, CLLineMode::NEW_ENTRY, format, args);
-    va_end(args);
-}
-
 // Truncation toward zero with the value clamped into int range first (a huge
 // or NaN time would otherwise be an undefined conversion).
 int32_t to_int(float v)
@@ -41,12 +26,12 @@ int32_t to_int(float v)
 void TimeToSMTPE(char* dest, float seconds, int32_t fps)
 {
     if (dest == nullptr) {
-        log_clog(__LINE__, "[TimeToSMTPE] pointer to destination string == NULL\n");
+        _CLogLabel("CLOG", __FILE__, __LINE__, "[TimeToSMTPE] pointer to destination string == NULL\n");
         return;
     }
     int32_t hours = 0, minutes = 0, secs = 0, frames = 0;
     if (fps <= 0) {
-        log_clog(__LINE__, "[TimeToSMTPE] frames per second == %d\n", static_cast<int>(fps));
+        _CLogLabel("CLOG", __FILE__, __LINE__, "[TimeToSMTPE] frames per second == %d\n", static_cast<int>(fps));
     }
     else {
         float t = seconds;

@@ -189,6 +189,16 @@ VFSYS_API void _CLog(Log::ELevel::TYPE level, const char* category, const char* 
 VFSYS_API void _CLogV(Log::ELevel::TYPE level, const char* category, const char* file, int line,
                       CLFilterAction::ENUM action, CLLineMode::ENUM mode, const char* format, va_list args) noexcept;
 
+/// One message under a label of the older calling style ("CLOG", "WARN", ...):
+/// its level comes from the label, and the filter and the category's level
+/// decide whether it is written.
+VFSYS_API void _CLogLabel(const char* label, const char* file, int line, const char* format, ...) noexcept
+#if defined(__GNUC__)
+    __attribute__((format(printf, 4, 5)))
+#endif
+    ;
+VFSYS_API void _CLogLabelV(const char* label, const char* file, int line, const char* format, va_list args) noexcept;
+
 /// The level a label of the older calling style stands for: 'ERRR' ERRR,
 /// 'EXIT' FATL, 'INFO' INFO, 'LLOG' VERB, 'WARN' WARN, any other DEBG.
 VFSYS_API Log::ELevel::TYPE _CLogLevelFromId(uint32_t label) noexcept;

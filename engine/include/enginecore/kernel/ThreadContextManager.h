@@ -100,3 +100,19 @@ private:
     std::atomic<SThreadContextBlock*> m_Blocks[CThreadGroupManager::MAX_GROUPS];
     CThreadGroupManager* m_Groups = nullptr;
 };
+
+/// Puts the calling thread in another context for a scope and restores the
+/// previous index when it ends.
+class CThreadContextScope {
+public:
+    explicit CThreadContextScope(uint32_t index) noexcept : m_Previous(CThreadContextManager::GetContextIndex())
+    {
+        CThreadContextManager::SetContextIndex(index);
+    }
+    ~CThreadContextScope() { CThreadContextManager::SetContextIndex(m_Previous); }
+    CThreadContextScope(const CThreadContextScope&) = delete;
+    CThreadContextScope& operator=(const CThreadContextScope&) = delete;
+
+private:
+    uint32_t m_Previous;
+};

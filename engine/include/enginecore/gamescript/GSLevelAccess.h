@@ -38,6 +38,11 @@ struct SGSLevelAccess {
     /// The level's list of active objects (sets / clears the active flag).
     void (*AddActiveObject)(CLevel* level, CGSObject* object) = nullptr;
     void (*RemoveActiveObject)(CLevel* level, CGSObject* object) = nullptr;
+    /// The object joined / left the level (its id index and loading lists).
+    void (*RegisterObject)(CLevel* level, CGSObject* object) = nullptr;
+    void (*UnregisterObject)(CLevel* level, CGSObject* object) = nullptr;
+    /// The object is destroyed: the level drops it from all its lists.
+    void (*ForgetObject)(CLevel* level, CGSObject* object) = nullptr;
 };
 
 /// Installs the table (null removes it). Called once at start-up.

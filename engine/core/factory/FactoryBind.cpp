@@ -82,8 +82,7 @@ IGSObject* CFactoryBind::FindObjectByID(ILevel* level, int32_t id) const
     CLevel* engineLevel = level != nullptr ? level->GetLevel() : nullptr;
     if (level != nullptr && engineLevel == nullptr)
         return nullptr;
-    CGSObject* object =
-        engineLevel != nullptr ? engineLevel->FindObject(id) : CFactory::FindObjectByID(nullptr, id);
+    CGSObject* object = engineLevel != nullptr ? engineLevel->FindObject(id) : CFactory::FindObjectByID(nullptr, id);
     return object != nullptr ? object->GetGameObject() : nullptr;
 }
 

@@ -4,6 +4,7 @@
 // private objects may be nested only so deep.
 #include "enginecore/factory/GSObject2IntMap.h"
 #include "enginecore/gameobject/ObjectChunks.h"
+#include "enginecore/gamescript/GSLevelAccess.h"
 #include "enginecore/gamescript/GSObject.h"
 #include "enginecore/rtti/PtrResolverDeferred.h"
 
@@ -110,8 +111,12 @@ bool CGSObject::LoadChunk(fs::ifile* file, uint16_t id, int32_t length)
         int32_t value = 0;
         if (!ReadInt(file, length, value))
             ReportDamaged(this, id, length);
-        else
+        else {
             SetID(value);
+            // Objects made after the load must not take a loaded object's id.
+            if (m_Level != nullptr && GSGetLevelAccess().NoteLoadedId != nullptr)
+                GSGetLevelAccess().NoteLoadedId(m_Level, value);
+        }
         return true;
     }
     case EGSObjectChunk::NAME:

@@ -10,6 +10,7 @@
 #include "enginecore/ui/CallMethodManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <mutex>
 #include <vector>
 
@@ -50,6 +51,14 @@ void ReindexObject(CLevel* level, CGSObject* object, int32_t oldID)
         level->ReindexObjectID(object, oldID);
 }
 
+void NoteLoadedId(CLevel* level, int32_t id)
+{
+    // Ids at the end of the range stay where they are: the counter reports
+    // its exhaustion itself.
+    if (CLevel::IsLiveLevel(level) && id > 0 && id < INT32_MAX && level->GetNextObjectID() <= id)
+        level->SetNextIDValue(id + 1);
+}
+
 const SGSLevelAccess& LevelAccess()
 {
     static const SGSLevelAccess s_Access = [] {
@@ -73,6 +82,7 @@ const SGSLevelAccess& LevelAccess()
         a.RegisterObject = &RegisterObject;
         a.UnregisterObject = &UnregisterObject;
         a.ForgetObject = &UnregisterObject;
+        a.NoteLoadedId = &NoteLoadedId;
         return a;
     }();
     return s_Access;

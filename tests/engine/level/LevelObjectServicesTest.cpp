@@ -5,12 +5,14 @@
 #include "LevelFixture.h"
 
 #include "enginecore/ctrlobj/TimeHandlerManager.h"
+#include "enginecore/gameobject/ObjectChunks.h"
 #include "enginecore/gamescript/GSLevelAccess.h"
 #include "enginecore/rtti/RTTIMethod.h"
 #include "enginecore/time/TimeManager.h"
 #include "enginecore/ui/CallMethodManager.h"
 
 #include "gamelogic/ScriptClass.h"
+#include "vfsys/fs/VectorFile.h"
 
 #include <gtest/gtest.h>
 
@@ -244,4 +246,29 @@ TEST(LevelObjectServicesNoFactory, FacadeAnswersWithoutEngineObject)
     EXPECT_TRUE(bare.GetPresetsData().empty());
     bare.SetAndProcessPresets("x");
     bare.AssignNewLocalID();
+}
+
+TEST_F(LevelObjectServices, LoadedIdsStayBelowTheIdsHandedOutLater)
+{
+    m_Level->SetNextIDValue(5);
+    CTimedThing* a = Create();
+    ASSERT_NE(a, nullptr);
+    struct Case {
+        int32_t m_Loaded;
+        int32_t m_Next;
+    };
+    // A higher loaded id raises the counter; a lower one leaves it.
+    for (const Case& c : {Case{500, 501}, Case{20, 501}, Case{-3, 501}}) {
+        ksl::vector<uint8_t> data;
+        fs::vectorfile file;
+        file.open_from_memory(EFSMode::WRITE, data, false);
+        ChunkSaveStart(&file, EGSObjectChunk::ID);
+        file.write(&c.m_Loaded, sizeof(c.m_Loaded));
+        ChunkSaveEnd(&file, EGSObjectChunk::ID);
+        file.close();
+        file.open_from_memory(EFSMode::READ, data, false);
+        a->GetEngineObject()->LoadChunks(&file, int32_t(data.size()));
+        EXPECT_EQ(a->GetID(), c.m_Loaded);
+        EXPECT_EQ(m_Level->GetNextObjectID(), c.m_Next) << "after loading id " << c.m_Loaded;
+    }
 }

@@ -43,6 +43,9 @@ struct SGSLevelAccess {
     void (*UnregisterObject)(CLevel* level, CGSObject* object) = nullptr;
     /// The object is destroyed: the level drops it from all its lists.
     void (*ForgetObject)(CLevel* level, CGSObject* object) = nullptr;
+    /// An object of the level was read with `id`: ids handed out later
+    /// must lie above it.
+    void (*NoteLoadedId)(CLevel* level, int32_t id) = nullptr;
 };
 
 /// Installs the table (null removes it). Called once at start-up.

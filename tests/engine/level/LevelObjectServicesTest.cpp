@@ -14,6 +14,7 @@
 #include "gamelogic/ScriptClass.h"
 #include "vfsys/fs/VectorFile.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 using leveltest::LevelFixture;
@@ -271,4 +272,31 @@ TEST_F(LevelObjectServices, LoadedIdsStayBelowTheIdsHandedOutLater)
         EXPECT_EQ(a->GetID(), c.m_Loaded);
         EXPECT_EQ(m_Level->GetNextObjectID(), c.m_Next) << "after loading id " << c.m_Loaded;
     }
+}
+
+TEST_F(LevelObjectServices, PrivateObjectRecordsNestOnlySoDeep)
+{
+    // A record holding its private object's record, a hundred levels deep.
+    constexpr int DEPTH = 100;
+    ksl::vector<uint8_t> data;
+    fs::vectorfile file;
+    file.open_from_memory(EFSMode::WRITE, data, false);
+    const char* name = "LevelTimedThing";
+    for (int i = 0; i < DEPTH; ++i) {
+        ChunkSaveStart(&file, EObjectChunk::CLASS_NAME);
+        file.write_string(name, std::strlen(name));
+        ChunkSaveEnd(&file, EObjectChunk::CLASS_NAME);
+        ChunkSaveStart(&file, EGSObjectChunk::PRIVATE_OBJECT);
+    }
+    for (int i = 0; i < DEPTH; ++i)
+        ChunkSaveEnd(&file, EGSObjectChunk::PRIVATE_OBJECT);
+    file.close();
+
+    const int32_t before = m_Factory.GetObjectsCount();
+    file.open_from_memory(EFSMode::READ, data, false);
+    CGSObject* outer = CSerializableObject::LoadObject(&file, int32_t(data.size()), nullptr, m_Level.get(), nullptr);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(file.tell(), data.size()) << "the reader ends at the record's end";
+    EXPECT_EQ(m_Factory.GetObjectsCount() - before, int32_t(CGSObject::MAX_PRIVATE_DEPTH) + 1)
+        << "records deeper than the limit are skipped";
 }

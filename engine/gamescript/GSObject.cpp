@@ -2,6 +2,7 @@
 #include "enginecore/gamescript/GSObject.h"
 
 #include "enginecore/ctrlobj/TimeHandlerManager.h"
+#include "enginecore/gamescript/GSLevelAccess.h"
 #include "enginecore/rtti/RTTI.h"
 
 #include <cstring>
@@ -53,7 +54,11 @@ CGSObject::CGSObject(IGSObject* gameObject) : m_GameObject(gameObject)
 
 CGSObject::~CGSObject()
 {
-    // Normally DestroyEngineSide has dropped the calls already.
+    // Normally DestroyEngineSide has dropped the calls and left the level.
+    if (m_Level != nullptr && !TestFlags(FGSObject::DESTROYED)) {
+        if (auto forget = GSGetLevelAccess().ForgetObject)
+            forget(m_Level, this);
+    }
     if (m_TimeBackList != nullptr)
         CTimeHandlerManager::ForgetEngineObject(this);
     if (m_GameObject != nullptr && m_GameObject->GetEngineObject() == this)
@@ -96,8 +101,13 @@ void CGSObject::DestroyStart(bool editorHooks)
 
 void CGSObject::SetLevel(CLevel* level, int32_t id)
 {
+    const SGSLevelAccess& access = GSGetLevelAccess();
+    if (m_Level != nullptr && access.UnregisterObject != nullptr)
+        access.UnregisterObject(m_Level, this);
     m_Level = level;
     m_ID = id;
+    if (level != nullptr && access.RegisterObject != nullptr)
+        access.RegisterObject(level, this);
 }
 
 void CGSObject::SetName(const char* name)
@@ -110,6 +120,12 @@ void CGSObject::SetName(const char* name)
     }
     delete[] m_Name;
     m_Name = copy;
+}
+
+uint32_t CGSObject::CalcMemoryUsageBytes() const
+{
+    const size_t name = m_Name != nullptr ? std::strlen(m_Name) + 1 : 0;
+    return static_cast<uint32_t>(sizeof(CGSObject) + name + m_PresetsData.size());
 }
 
 const CRTTI* CGSObject::GetStaticRTTI() { return s_RTTI; }

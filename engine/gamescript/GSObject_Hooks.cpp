@@ -5,6 +5,8 @@
 #include "enginecore/gamescript/GSLevelAccess.h"
 #include "enginecore/gamescript/GSObject.h"
 
+#include "vfsys/Log.h"
+
 namespace {
 
 // Priority stored in the flags for an EFrameHandlerPriority value; OnFrame
@@ -186,12 +188,25 @@ void CGSObject::CallOnPostUpdateEditor()
 
 void CGSObject::DestroyEngineSide()
 {
+    // Objects asked to be tracked write each step, so a crash in one shows where.
+    const bool track = TestFlags(FGSObject::TRACK_DELETION);
+    auto step = [track](const char* text) {
+        if (track)
+            LOG_LINE(Log::ELevel::DEBG, "CLOG", "[~CGSObject] %s\n", text);
+    };
+    step("Start");
+    step("Removing GSObject from level");
     // The object leaves the time handlers before its memory can go, so no pass
     // or delayed call can reach it afterwards.
-    if (CTimeHandlerManager* manager = ManagerOf(this)) {
-        if (TestFlags(FGSObject::HAS_CALL_METHODS))
-            manager->DisableEngineObjectCallMethods(this);
+    CTimeHandlerManager* manager = ManagerOf(this);
+    step("Removing GSObject from time handlers");
+    if (manager != nullptr && TestFlags(FGSObject::HAS_CALL_METHODS))
+        manager->DisableEngineObjectCallMethods(this);
+    step("Removing GSObject from frame handlers");
+    if (manager != nullptr)
         manager->DisableHandlers(this, GetFlags());
-    }
+    if (m_Level != nullptr && GSGetLevelAccess().ForgetObject != nullptr)
+        GSGetLevelAccess().ForgetObject(m_Level, this);
     SetFlags(FGSObject::DESTROYED);
+    step("End");
 }

@@ -95,6 +95,7 @@ CLevel::CLevel(ILevel* levelObject, ILevelPackRuntime* packs) : CGSObject(levelO
 void CLevel::Construct(ILevel* levelObject, ILevelPackRuntime* packs)
 {
     CLevelLogScope scope("CLevel::CLevel");
+    CreateObjectServices();
     m_PackRuntime = packs != nullptr ? packs : GetDefaultLevelPackRuntime();
     m_GameObjects.reserve(GAME_OBJECTS_RESERVE);
 
@@ -196,6 +197,7 @@ CLevel::~CLevel()
         ReleasePacks();
     }
     ReleaseEngineVariables();
+    ReleaseObjectServices();
     {
         std::lock_guard<std::recursive_mutex> lock(m_Lock);
         m_IdMap.clear();

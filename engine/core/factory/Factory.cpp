@@ -158,23 +158,32 @@ CGSObject* CFactory::CreateObject(const CRTTI* cls, CGSObject* creator, bool run
     // and destroy the object while it is still being created.
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
     Link(object);
-    object->SetLevel(level, assignId && level != nullptr ? m_NextId++ : -1);
+    int32_t id = -1;
+    if (assignId && level != nullptr)
+        id = CLevel::IsLiveLevel(level) ? level->TakeNextObjectID() : m_NextId++;
+    object->SetLevel(level, id);
     object->OnCreator(creator);
 
-    IGSObject* game = object->GetGameObject();
-    if (runCreation && game != nullptr) {
-        IGSObject* parent = creator != nullptr ? creator->GetGameObject() : nullptr;
-        game->OnPreCreate(parent);
-        if (m_EditorHooks) {
-            game->OnCreateEditor(parent);
-            game->OnPostCreateEditor(parent);
-        }
-        else {
-            game->OnCreate(parent);
-            game->OnPostCreate(parent);
-        }
-    }
+    if (runCreation)
+        RunCreation(object, creator);
     return object;
+}
+
+void CFactory::RunCreation(CGSObject* object, CGSObject* creator)
+{
+    IGSObject* game = object != nullptr ? object->GetGameObject() : nullptr;
+    if (game == nullptr)
+        return;
+    IGSObject* parent = creator != nullptr ? creator->GetGameObject() : nullptr;
+    game->OnPreCreate(parent);
+    if (m_EditorHooks) {
+        game->OnCreateEditor(parent);
+        game->OnPostCreateEditor(parent);
+    }
+    else {
+        game->OnCreate(parent);
+        game->OnPostCreate(parent);
+    }
 }
 
 void CFactory::DestroyObject(CGSObject* object)

@@ -2,6 +2,8 @@
 #include "enginecore/factory/Factory.h"
 
 #include "enginecore/gamescript/GSObject.h"
+#include "enginecore/level/ILevel.h"
+#include "enginecore/level/Level.h"
 #include "enginecore/rtti/RTTIObject.h"
 
 namespace {
@@ -76,11 +78,11 @@ IGSObject* CFactoryBind::GetFirstObject() const { return m_Objects != nullptr ? 
 
 IGSObject* CFactoryBind::FindObjectByID(ILevel* level, int32_t id) const
 {
-    // Level facades pair with engine levels once levels exist; until then
-    // only objects without a level can be found.
-    if (level != nullptr)
+    // A facade without its engine level has no objects to find.
+    CLevel* engineLevel = level != nullptr ? level->GetLevel() : nullptr;
+    if (level != nullptr && engineLevel == nullptr)
         return nullptr;
-    CGSObject* object = CFactory::FindObjectByID(nullptr, id);
+    CGSObject* object = engineLevel != nullptr ? engineLevel->FindObject(id) : CFactory::FindObjectByID(nullptr, id);
     return object != nullptr ? object->GetGameObject() : nullptr;
 }
 

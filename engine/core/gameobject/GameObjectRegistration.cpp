@@ -5,6 +5,7 @@
 #include "enginecore/gameobject/GameObject.h"
 #include "enginecore/gameobject/SerializableObject.h"
 #include "enginecore/gamescript/GSObject.h"
+#include "enginecore/gamescript/GSObjectValidation.h"
 #include "enginecore/rtti/RTTI.h"
 
 void GameObjectRegisterClasses()
@@ -20,6 +21,7 @@ void GameObjectRegisterClasses()
     CRTTI* gsObject = new CRTTI("CGSObject", CGSObject::CLASS_ID, nullptr, serializable, nullptr, nullptr, false, false,
                                 static_cast<int32_t>(sizeof(CGSObject)), EMem::RTTI);
     CGSObject::SetStaticRTTI(gsObject);
+    gsObject->SetValidatorRegistration(&GSObjectRegisterValidation);
     CRTTI* game = new CRTTI("CGame", CGame::CLASS_ID, nullptr, gsObject, nullptr, nullptr, false, false,
                             static_cast<int32_t>(sizeof(CGame)), EMem::RTTI);
     CGame::SetStaticRTTI(game);

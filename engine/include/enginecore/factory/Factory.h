@@ -47,6 +47,10 @@ public:
                             int64_t replicationId, bool assignId);
     CGSObject* CreateObjectByName(const char* name, CGSObject* creator, bool runCreation, uint8_t group,
                                   int64_t replicationId, bool assignId);
+    /// The creation sequence of an object made without it: pre-creation,
+    /// then creation and post-creation (their editor forms in the editor),
+    /// with `creator`'s game object as parent.
+    void RunCreation(CGSObject* object, CGSObject* creator);
     void DestroyObject(CGSObject* object);
     void DestroyAllObjectsOnLevel(CLevel* level);
     void DeleteObjectNow(CGSObject* object);

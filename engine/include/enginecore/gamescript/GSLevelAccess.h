@@ -38,6 +38,14 @@ struct SGSLevelAccess {
     /// The level's list of active objects (sets / clears the active flag).
     void (*AddActiveObject)(CLevel* level, CGSObject* object) = nullptr;
     void (*RemoveActiveObject)(CLevel* level, CGSObject* object) = nullptr;
+    /// The object joined / left the level (its id index and loading lists).
+    void (*RegisterObject)(CLevel* level, CGSObject* object) = nullptr;
+    void (*UnregisterObject)(CLevel* level, CGSObject* object) = nullptr;
+    /// The object is destroyed: the level drops it from all its lists.
+    void (*ForgetObject)(CLevel* level, CGSObject* object) = nullptr;
+    /// An object of the level was read with `id`: ids handed out later
+    /// must lie above it.
+    void (*NoteLoadedId)(CLevel* level, int32_t id) = nullptr;
 };
 
 /// Installs the table (null removes it). Called once at start-up.

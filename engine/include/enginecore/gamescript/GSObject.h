@@ -16,6 +16,7 @@ class CGSObject;
 class CGSObject2IntMap;
 class CLevel;
 class CRTTIVoidMethod;
+class IFXManager;
 class ILevel;
 struct STimeBackList;
 
@@ -137,6 +138,33 @@ public:
     /// implements it; false for unknown names.
     bool IsAssignable(const char* className) const;
 
+    /// The object of that id in this object's level (without a level, among
+    /// the objects that have none): the level's id index, then the factory's
+    /// list. Null without a factory.
+    IGSObject* FindObjectByID(int32_t id) const override;
+    /// Whether the factory is destroying this object's level right now.
+    bool IsLevelShutdown() const;
+    /// Creates an object of `cls` with this one as creator (no group, no net
+    /// id). With `presets` (an empty text counts) the presets are stored and
+    /// applied first, and the creation sequence runs only with `createNow`.
+    IGSObject* CreateObject(const CRTTI* cls, bool createNow, const char* presets);
+    /// The same; then, when `id` is not -1, the new object takes that id.
+    IGSObject* CreateObjectWithID(const CRTTI* cls, int32_t id, bool createNow, const char* presets);
+    /// The engine object's memory, in bytes; 0 without one.
+    int32_t GetMemUsage() const;
+    /// The level's effects manager; null (no effects service yet).
+    IFXManager* GetFXManager() const;
+    /// The editor-local id needs the object's editor data, which objects do
+    /// not carry yet: nothing happens.
+    void AssignNewLocalID();
+
+    // Presets: the stored presets text and the id it denotes. Without a
+    // presets service the id is 0 and applying changes no field.
+    void SetAndProcessPresets(const char* text);
+    void ProcessPresets(const char* text);
+    ksl::string GetPresetsData() const;
+    int32_t GetPresetsId() const;
+
     CGSObject* ToCGSObject() const { return m_EngineObject; }
     bool ReplIsOwner() const { return m_ReplOwner != 0; }
     bool IsPointerGuarded() const { return m_GuardCount > 0; }
@@ -170,9 +198,26 @@ enum FLAGS : uint64_t {
 };
 } // namespace FGSObject
 
+/// Chunk ids of a game object's own part of its record.
+namespace EGSObjectChunk {
+enum TYPE : uint16_t {
+    ID = 20,
+    NAME = 22,
+    FIELDS = 121,
+    PRIVATE_OBJECT = 122,
+    PRIVATE_OWNER = 124,
+    PRESETS = 167,
+};
+} // namespace EGSObjectChunk
+
 class ENGINE_API CGSObject : public CSerializableObject {
 public:
     static constexpr int32_t CLASS_ID = 1;
+    /// How deep private objects may nest inside one record; deeper ones are
+    /// skipped (a damaged file must not recurse without bound).
+    static constexpr uint32_t MAX_PRIVATE_DEPTH = 64;
+    /// Longest name or presets text a record may hold.
+    static constexpr int32_t MAX_TEXT = 0x7FFF;
 
     /// Paired with `gameObject` (may be null), which learns its partner.
     explicit CGSObject(IGSObject* gameObject = nullptr);
@@ -209,7 +254,22 @@ public:
 
     /// "[class]name(id)" with `classFirst`, else "name(id)[class]"; at most
     /// 1023 characters.
-    ksl::string GetDebugName(bool classFirst) const;
+    virtual ksl::string GetDebugName(bool classFirst) const;
+    /// The partner of the object of that id in this object's level (as
+    /// IGSObject::FindObjectByID).
+    IGSObject* FindObjectByID(int32_t id) const override;
+    /// Id, name, presets, fields, private owner and private objects.
+    void SaveChunks(fs::ifile* file) override;
+    /// The chunks SaveChunks writes; false for any other id. Every read stays
+    /// inside the chunk's `length` (a chunk too short is logged and left).
+    bool LoadChunk(fs::ifile* file, uint16_t id, int32_t length) override;
+    /// The object with its name and presets text.
+    uint32_t CalcMemoryUsageBytes() const override;
+    /// The presets text (empty when none) and the id it denotes.
+    const ksl::string& GetPresetsData() const { return m_PresetsData; }
+    void SetPresetsData(const char* text) { m_PresetsData = text != nullptr ? text : ""; }
+    int32_t GetPresetsId() const { return m_PresetsId; }
+    void SetPresetsId(int32_t id) { m_PresetsId = id; }
     void SetGameObject(IGSObject* object) { m_GameObject = object; }
 
     // Forwarders the time-handler manager calls; each runs the paired game
@@ -230,8 +290,9 @@ public:
     /// delayed calls and frame handlers and is marked destroyed.
     virtual void DestroyEngineSide();
 
-    /// Level and id: with `assignId` the object gets the next id. The level
-    /// hands ids out once levels exist; until then the factory's counter does.
+    /// Level and id: the object leaves its old level's id index and joins
+    /// the new one's (and, while that level is read from a file, its list of
+    /// loaded objects).
     void SetLevel(CLevel* level, int32_t id);
     CLevel* GetLevel() const { return m_Level; }
     void SetID(int32_t id) { m_ID = id; }
@@ -269,4 +330,6 @@ protected:
     CLevel* m_Level = nullptr;
     int32_t m_ID = -1;
     char* m_Name = nullptr;
+    ksl::string m_PresetsData;
+    int32_t m_PresetsId = 0;
 };

@@ -42,6 +42,9 @@ class CLightMgr;
 class CMovieManager;
 class CUIManager;
 class COcclusionManager;
+namespace gui {
+class CCallMethodManager;
+}
 
 namespace fs {
 class ifile;
@@ -50,8 +53,9 @@ class ifile;
 /// Bits of the object flag word that the level reads and writes.
 namespace FLevelObject {
 enum FLAGS : uint64_t {
-    /// Read from the level file.
-    FROM_FILE = 1ull << 3,
+    /// Read from the level file. (Bit 3 is the game object's "active on
+    /// module" flag; sharing it made every file object look active.)
+    FROM_FILE = 1ull << 36,
     /// In the level's game-object list.
     IN_LEVEL_LIST = 1ull << 17,
     /// Destroyed: never found, never listed.
@@ -144,7 +148,7 @@ public:
     /// The game-side level goes first (it calls this from its destructor).
     void ForgetLevelObject() { m_LevelObject = nullptr; }
     /// "LEVEL: [class](id)" with `classFirst`, else "LEVEL: (id)[class]".
-    virtual ksl::string GetDebugName(bool classFirst) const;
+    ksl::string GetDebugName(bool classFirst) const override;
 
     // ---- names and files ----
     /// Stores the rooted path; the name is its file name without extension.
@@ -290,6 +294,28 @@ public:
     CTimeHandlerManager* GetTimeHandlerManager() const { return m_TimeHandlers; }
     void SetTimeHandlerManager(CTimeHandlerManager* manager) { m_TimeHandlers = manager; }
 
+    // ---- services of the level's game objects ----
+    /// Whether `level` is a level built and not yet destroyed (objects of
+    /// tests and tools may carry other level pointers).
+    static bool IsLiveLevel(const CLevel* level);
+    /// Installs the game objects' level access and the tools' level
+    /// resolver; done by the first level built.
+    static void InstallGameObjectAccess();
+    /// The UI objects' delayed calls of this level.
+    gui::CCallMethodManager* GetCallMethodManager() const { return m_CallMethods; }
+    /// The forced step of the level's objects; negative when none.
+    float GetTimeDeltaOverride() const { return m_TimeDeltaOverride; }
+    void SetTimeDeltaOverride(float dt) { m_TimeDeltaOverride = dt; }
+    /// The object's id changed from `oldID`: its id-map entry follows.
+    void ReindexObjectID(CGSObject* object, int32_t oldID);
+    /// The level update's passes over its objects: due delayed calls (then
+    /// the UI calls advanced by `dt`), and the per-frame hooks.
+    void RunObjectCallMethods(float dt);
+    void RunObjectFrameHooks(bool editor);
+    void RunObjectPreAnimHooks();
+    void RunObjectPostAnimHooks();
+    void RunObjectPostUpdateHooks(bool editor);
+
     // Reflected fields.
     float m_fNetPhysicsFixedStep = 0.02f;
     ksl::string m_tempGrassScriptPath;
@@ -347,4 +373,11 @@ protected:
     CMovieManager* m_MovieManager = nullptr;
     CUIManager* m_UIManager = nullptr;
     COcclusionManager* m_OcclusionManager = nullptr;
+
+    // The game objects' services this level owns.
+    void CreateObjectServices();
+    void ReleaseObjectServices();
+    CTimeHandlerManager* m_OwnedTimeHandlers = nullptr;
+    gui::CCallMethodManager* m_CallMethods = nullptr;
+    float m_TimeDeltaOverride = -1.0f;
 };

@@ -5,14 +5,18 @@
 
 #include "../FakeBackEnd.h"
 #include "../VarFixture.h"
+#include "LogCapture.h"
 #include "enginecore/math/Mtx34.h"
 #include "enginecore/math/Vec4.h"
 #include "enginecore/render/Camera.h"
 #include "enginecore/render/RenderContext.h"
 #include "enginecore/render/Renderer.h"
+#include "enginecore/render/shaderconst/ConstantBinding.h"
 #include "enginecore/render/shaderconst/ShaderOptions.h"
 #include "enginecore/render/shaderconst/TechniquesIni.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -217,6 +221,69 @@ TEST_F(RendererRows, PreviousViewMatrixGainsTheLastRow)
     EXPECT_FLOAT_EQ(out.m[3], 5.0f);
     EXPECT_FLOAT_EQ(out.m[15], 1.0f);
     EXPECT_FLOAT_EQ(out.m[12], 0.0f);
+}
+
+TEST(ConstantBindings, OnlyBindingsInsideTheStagingAreaAreKept)
+{
+    testsupport::CLogCapture log(testsupport::FLogCapture::CONSOLE_ONLY | testsupport::FLogCapture::ALL_LEVELS |
+                                 testsupport::FLogCapture::STRIP_CR);
+    SConstantBinding list[] = {
+        {nullptr, 0u << 8, 16},    // first bytes
+        {nullptr, 8176u << 8, 16}, // ends exactly at the limit
+        {nullptr, 8180u << 8, 16}, // four bytes past it
+        {nullptr, 16u << 8, 8192}, // too big
+        {nullptr, 32u << 8 | 0x21, 48},
+    };
+    ASSERT_EQ(DropOversizedBindings(list, 5, "pass"), 3u);
+    EXPECT_EQ(list[1].Offset(), 8176u);
+    EXPECT_EQ(list[2].Offset(), 32u);
+    EXPECT_EQ(list[2].Group(), 2u);
+    EXPECT_EQ(list[2].Kind(), 1u);
+    EXPECT_TRUE(log.Contains("Constant binding of 'pass' at offset 8180 (16 bytes) leaves the 8192-byte staging"))
+        << log.Text();
+}
+
+TEST_F(RendererRows, WritersOfComputedRows)
+{
+    alignas(16) float staging[64] = {};
+    const SConstantBinding at16{nullptr, 16u << 8, 16};
+    auto write = [&](uint32_t row) {
+        auto writer = RendererSemanticWriter(row);
+        EXPECT_NE(writer, nullptr) << row;
+        std::fill(std::begin(staging), std::end(staging), -9.0f);
+        return writer != nullptr ? writer(static_cast<IHLRenderContext*>(m_Context.get()), 0, staging, &at16) : 0u;
+    };
+    EXPECT_EQ(RendererSemanticWriter(0), nullptr) << "the material layer's row";
+
+    EXPECT_EQ(write(52), 16u);
+    EXPECT_FLOAT_EQ(staging[4], 1.0f);
+    EXPECT_FLOAT_EQ(staging[3], -9.0f) << "nothing before the offset";
+    EXPECT_FLOAT_EQ(staging[8], -9.0f) << "nothing past the size";
+
+    m_Context->m_Viewport[2] = 4;
+    m_Context->m_Viewport[3] = 8;
+    write(47);
+    EXPECT_FLOAT_EQ(staging[4], 0.25f);
+    EXPECT_FLOAT_EQ(staging[5], 0.125f);
+
+    // Subsample indices: zeros without jitter, then row (frame mod 2).
+    write(56);
+    EXPECT_FLOAT_EQ(staging[4], 0.0f);
+    m_Context->m_Jitter = 1;
+    write(56);
+    EXPECT_FLOAT_EQ(staging[4], 1.0f);
+    m_Context->m_Jitter = 0;
+
+    // Global probe: the first 16 bytes of the main light record here (the
+    // binding's size), zeros without one.
+    write(53);
+    EXPECT_FLOAT_EQ(staging[4], 0.0f);
+    float light[28] = {5.0f, 6.0f};
+    m_Renderer->SetMainLight(light);
+    write(53);
+    EXPECT_FLOAT_EQ(staging[4], 5.0f);
+    EXPECT_FLOAT_EQ(staging[5], 6.0f);
+    m_Renderer->SetMainLight(nullptr);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// One bound constant of a material pass and shader stage, as the constant
-// update reads it, and the check that keeps every binding inside the
-// staging area the update writes into.
+// A constant that a material pass binds for one shader stage, in the form the
+// constant update reads, and the check that keeps every binding inside the
+// staging area the update fills.
 #include "enginecore/Export.h"
 
 #include <cstdint>

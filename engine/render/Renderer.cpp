@@ -439,6 +439,12 @@ bool CRenderer::HasCapability0()
     return caps != nullptr && (caps->m_Flags & FDeviceCaps::FILTER_16BIT) != 0;
 }
 
+bool CRenderer::HasReversedDepth() const
+{
+    SDeviceCaps* caps = Caps();
+    return caps != nullptr && (caps->m_Flags & FDeviceCaps::REVERSED_DEPTH) != 0;
+}
+
 int32_t CRenderer::ReadBackBuffer(uint32_t width, uint32_t height, uint32_t bitsPerPixel, void* destination,
                                   uint32_t pitch)
 {

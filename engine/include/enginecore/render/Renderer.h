@@ -230,6 +230,14 @@ public:
     int32_t GetUserCount() const { return m_Users.load(); }
     float GetGamma() const { return m_Gamma; }
     float GetFrameParameter() const { return m_FrameParameter; }
+    /// The values stored by SetMainLight, SetMainViewMatrix and
+    /// SetMainViewProjection1/2, as shader constants read them.
+    const void* GetMainLight() const { return m_MainLight; }
+    const float* GetMainViewMatrix() const { return m_ViewMatrix; }
+    const float* GetMainViewProjection1() const { return m_ViewProjection1; }
+    const float* GetMainViewProjection2() const { return m_ViewProjection2; }
+    /// The back end renders with reversed depth.
+    bool HasReversedDepth() const;
 
     /// The millisecond clock frame timing reads (CLOCK_MONOTONIC); tests set
     /// their own, null puts the system clock back.

@@ -64,6 +64,27 @@ void CEngineGuiFloatingList::Clear()
     m_Selected = 0;
 }
 
+void CEngineGuiFloatingList::AddItem(const char* text, float r, float g, float b, float a)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    SItem& item = m_ListItems.emplace_back();
+    item.m_Text = text != nullptr ? text : "";
+    item.m_Colour = PackColour(r, g, b, a);
+}
+
+void CEngineGuiFloatingList::GetHighlightColour(float colour[4]) const
+{
+    GetHighlightColourAt(engineclock::NowMs(), colour);
+}
+
+void CEngineGuiFloatingList::GetHighlightColourAt(int64_t timeMs, float colour[4]) const
+{
+    const double seconds = double(timeMs) * 0.001;
+    const float s = float(std::sin(2.0 * 3.14159265358979 * seconds / double(m_PulsePeriod)));
+    for (int i = 0; i < 4; ++i)
+        colour[i] = m_HighlightB[i] * s + m_HighlightA[i] * (1.0f - s);
+}
+
 void CEngineGuiFloatingList::SetItems(const ksl::vector<ksl::pair<const char*, float>>& items)
 {
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
@@ -126,10 +147,9 @@ void CEngineGuiFloatingList::CanvasCallback::OnCustomDraw(CEngineGuiNode* node)
     if (m_List == nullptr || node != m_List->m_Canvas || m_List->m_ListItems.empty())
         return;
     const float lineHeight = std::floor(ConsoleLineHeight());
-    // The highlight pulses between two yellows once every 1.5 s.
-    const double t = double(engineclock::NowMs()) * 0.001;
-    const float s = float(std::sin(2.0 * 3.14159265358979 * t / 1.5));
-    const uint32_t highlight = PackColour(1.0f, 1.0f, 0.0f, 0.6f * s + 0.4f * (1.0f - s));
+    float pulse[4];
+    m_List->GetHighlightColour(pulse);
+    const uint32_t highlight = PackColour(pulse[0], pulse[1], pulse[2], pulse[3]);
     float y = 10.0f;
     for (int32_t i = 0; i < int32_t(m_List->m_ListItems.size()); ++i, y += lineHeight) {
         if (i == m_List->m_Selected)

@@ -28,6 +28,9 @@ public:
     bool Initialize();
     void SetSize(float width, float height);
     void Clear();
+    /// Appends one line in the colour (r, g, b, a from 0 to 1). Takes the
+    /// list's lock itself, so consoles on different threads may add lines.
+    void AddItem(const char* text, float r, float g, float b, float a);
     /// The names in order, as many as the line limit allows; a weight below
     /// 1 shows white, others grey.
     void SetItems(const ksl::vector<ksl::pair<const char*, float>>& items);
@@ -44,6 +47,13 @@ public:
     int32_t GetSelected() const { return m_Selected; }
     void SetSelected(int32_t index) { m_Selected = index; }
     int32_t GetLineLimit() const { return m_LineLimit; }
+    float GetWidth() const { return m_SizeX; }
+    float GetHeight() const { return m_SizeY; }
+    /// The highlight bar's colour now (r, g, b, a); it swings between the two
+    /// highlight colours, and past them, once per pulse period.
+    void GetHighlightColour(float colour[4]) const;
+    /// The same at the system time `timeMs`.
+    void GetHighlightColourAt(int64_t timeMs, float colour[4]) const;
     void SetLineLimit(int32_t limit) { m_LineLimit = limit; }
 
 private:
@@ -61,5 +71,8 @@ private:
     ksl::vector<SItem> m_ListItems{EMem::UI_SCRIPT};
     int32_t m_Selected = 0;
     int32_t m_LineLimit = 0;
+    float m_HighlightA[4] = {1.0f, 1.0f, 0.0f, 0.4f};
+    float m_HighlightB[4] = {1.0f, 1.0f, 0.0f, 0.6f};
+    float m_PulsePeriod = 1.5f;
     std::recursive_mutex m_Lock;
 };

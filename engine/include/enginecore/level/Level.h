@@ -204,6 +204,11 @@ public:
     IGSObject* FindObjectByID(int32_t id) const override;
     /// The id map, then the factory's live objects of this level.
     virtual CGSObject* FindObject(int32_t id) const;
+    /// Objects whose stored data had to be repaired when they were loaded
+    /// (each once); forgetting an object takes it out again.
+    void AddInvalidDataObject(CGSObject* object);
+    void RemoveInvalidDataObject(CGSObject* object);
+    const ksl::vector<CGSObject*>& GetInvalidDataObjects() const { return m_InvalidDataObjects; }
 
     virtual void AddGameObject(CGSObject* object, bool fromFile);
     virtual bool RemoveGameObject(CGSObject* object);
@@ -347,4 +352,5 @@ protected:
     CMovieManager* m_MovieManager = nullptr;
     CUIManager* m_UIManager = nullptr;
     COcclusionManager* m_OcclusionManager = nullptr;
+    ksl::vector<CGSObject*> m_InvalidDataObjects;
 };

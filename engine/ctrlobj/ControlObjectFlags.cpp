@@ -1,29 +1,6 @@
 // Control flags, render bits, the LOD-set flag and the collision type.
 #include "enginecore/ctrlobj/ControlObject.h"
 
-namespace {
-/// Visits `root` and then its subtree in depth-first order, children in list
-/// order, without recursion: a chain of thousands of objects from a file
-/// must not exhaust the stack.
-template <class Visit>
-void WalkSubtree(CControlObject* root, Visit&& visit)
-{
-    ksl::vector<CControlObject*> pending;
-    pending.push_back(root);
-    while (!pending.empty()) {
-        CControlObject* object = pending.back();
-        pending.pop_back();
-        visit(object);
-        // Pushed in reverse so the first child is visited first.
-        const uint32_t mark = pending.size();
-        for (CControlObject* child = object->GetFrameData().m_FirstChild; child != nullptr;
-             child = child->GetFrameData().m_NextSibling)
-            pending.push_back(child);
-        for (uint32_t lo = mark, hi = pending.size(); lo + 1 < hi; ++lo, --hi)
-            std::swap(pending[lo], pending[hi - 1]);
-    }
-}
-} // namespace
 
 void CControlObject::SetFlags(uint32_t flags)
 {
@@ -37,7 +14,8 @@ void CControlObject::SetFlagsInSubtree(uint32_t bits, bool onlyIfMissing)
         return;
     if (onlyIfMissing && (GetFrameData().m_Flags & bits) == bits)
         return;
-    WalkSubtree(this, [bits](CControlObject* object) { object->SetFlags(object->GetFrameData().m_Flags | bits); });
+    for (CControlObject* object = this; object != nullptr; object = NextInSubtree(object))
+        object->SetFlags(object->GetFrameData().m_Flags | bits);
 }
 
 void CControlObject::ClearFlagsInSubtree(uint32_t bits, bool onlyIfPresent)
@@ -46,7 +24,8 @@ void CControlObject::ClearFlagsInSubtree(uint32_t bits, bool onlyIfPresent)
         return;
     if (onlyIfPresent && (GetFrameData().m_Flags & bits) == 0)
         return;
-    WalkSubtree(this, [bits](CControlObject* object) { object->SetFlags(object->GetFrameData().m_Flags & ~bits); });
+    for (CControlObject* object = this; object != nullptr; object = NextInSubtree(object))
+        object->SetFlags(object->GetFrameData().m_Flags & ~bits);
 }
 
 void CControlObject::SetRenderable(bool renderable)

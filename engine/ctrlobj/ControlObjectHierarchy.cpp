@@ -46,20 +46,24 @@ vec3 CControlObject::GetLocalScale() const
     return {local.get_axis(0).length(), local.get_axis(1).length(), local.get_axis(2).length()};
 }
 
+CControlObject* CControlObject::NextInSubtree(const CControlObject* object) const
+{
+    const SCOFrameData* data = &object->GetFrameData();
+    if (data->m_FirstChild != nullptr)
+        return data->m_FirstChild;
+    while (object != this) {
+        if (data->m_NextSibling != nullptr)
+            return data->m_NextSibling;
+        object = data->m_Parent;
+        data = &object->GetFrameData();
+    }
+    return nullptr;
+}
+
 void CControlObject::ResolveSubtree()
 {
-    ksl::vector<CControlObject*> pending;
-    for (CControlObject* child = GetFrameData().m_FirstChild; child != nullptr;
-         child = child->GetFrameData().m_NextSibling)
-        pending.push_back(child);
-    while (!pending.empty()) {
-        CControlObject* object = pending.back();
-        pending.pop_back();
+    for (CControlObject* object = NextInSubtree(this); object != nullptr; object = NextInSubtree(object))
         object->m_Node->Resolve();
-        for (CControlObject* child = object->GetFrameData().m_FirstChild; child != nullptr;
-             child = child->GetFrameData().m_NextSibling)
-            pending.push_back(child);
-    }
 }
 
 void CControlObject::SetLocalXform(const mtx34& local)
@@ -126,23 +130,13 @@ void CControlObject::NotifyMatrixChanged(uint32_t kind, uint32_t mode)
         m_SoundsNeedReposition = 1;
     if ((mode & 1) != 0) {
         kind &= ~4u;
-        // Each child gets the whole walk of its own subtree; the stack of
-        // pending objects replaces recursion.
-        ksl::vector<CControlObject*> pending;
-        for (CControlObject* child = GetFrameData().m_FirstChild; child != nullptr;
-             child = child->GetFrameData().m_NextSibling)
-            pending.push_back(child);
-        while (!pending.empty()) {
-            CControlObject* object = pending.back();
-            pending.pop_back();
+        // Every descendant is told in turn; the walk needs no recursion.
+        for (CControlObject* object = NextInSubtree(this); object != nullptr; object = NextInSubtree(object)) {
             object->EditFrameData().m_RenderWord &= ~FCORender::WORLD_EXTENTS_VALID;
             if (object->m_Control != nullptr)
                 object->m_Control->OnObjectMoved(kind);
             if ((kind & 1) != 0 && object->m_Sounds != nullptr && !object->m_Sounds->empty())
                 object->m_SoundsNeedReposition = 1;
-            for (CControlObject* child = object->GetFrameData().m_FirstChild; child != nullptr;
-                 child = child->GetFrameData().m_NextSibling)
-                pending.push_back(child);
         }
     }
     if ((mode & 2) != 0 && GetFrameData().m_Parent != nullptr)

@@ -244,6 +244,10 @@ protected:
     bool IsOfEngineClass(int32_t id) const;
     /// Pushes this object's world matrix down to its descendants.
     void ResolveSubtree();
+    /// The object after `object` in a depth-first walk of this object's
+    /// subtree (children in list order); null at the end. Needs no stack, so
+    /// chains of any depth cost nothing extra.
+    CControlObject* NextInSubtree(const CControlObject* object) const;
     /// Logs one teardown step when the object asked for it.
     void LogTeardownStep(const char* text) const;
 

@@ -10,7 +10,15 @@ class CSceneNode {
 public:
     const mtx34& GetLocal() const { return m_Local; }
     const mtx34& GetWorld() const { return m_World; }
-    const mtx34& GetInvWorld() const { return m_InvWorld; }
+    /// Computed on first use after a change: most moves never need it.
+    const mtx34& GetInvWorld() const
+    {
+        if (!m_InvValid) {
+            mtx34::inverse_of(m_InvWorld, m_World);
+            m_InvValid = true;
+        }
+        return m_InvWorld;
+    }
     const mtx34& GetRender() const { return m_Render; }
     CSceneNode* GetParent() const { return m_Parent; }
 
@@ -25,7 +33,7 @@ public:
     {
         m_World = world;
         if (m_Parent != nullptr)
-            mtx34::multiply(m_Local, m_Parent->m_InvWorld, world);
+            mtx34::multiply(m_Local, m_Parent->GetInvWorld(), world);
         else
             m_Local = world;
         UpdateInverse();
@@ -54,13 +62,14 @@ public:
 private:
     void UpdateInverse()
     {
-        mtx34::inverse_of(m_InvWorld, m_World);
+        m_InvValid = false;
         m_Render = m_World;
     }
 
     mtx34 m_Local;
     mtx34 m_World;
-    mtx34 m_InvWorld;
+    mutable mtx34 m_InvWorld;
+    mutable bool m_InvValid = true;
     mtx34 m_Render;
     CSceneNode* m_Parent = nullptr;
 };

@@ -1,6 +1,7 @@
 // The object factory: creation, destruction, deferred deletion, level walks.
 #include "enginecore/factory/Factory.h"
 
+#include "enginecore/ctrlobj/ControlObject.h"
 #include "enginecore/game/Game.h"
 #include "enginecore/game/IGame.h"
 #include "enginecore/gamescript/GSObject.h"
@@ -23,7 +24,6 @@ bool IsKnownUnbuiltKind(int32_t id)
     switch (id) {
     case 0x1000:
     case 0x2000:
-    case 0x4000:
     case 0x4001:
     case 0x4002:
     case 0x4003:
@@ -130,6 +130,7 @@ CGSObject* CFactory::CreateObject(const CRTTI* cls, CGSObject* creator, bool run
     case 0xD00B: object = new CGSObject(dynamic_cast<IGSObject*>(instance)); break;
     case CGame::CLASS_ID: object = new CGame(dynamic_cast<IGame*>(instance)); break;
     case CLevel::CLASS_ID: object = new CLevel(dynamic_cast<ILevel*>(instance)); break;
+    case CControlObject::CLASS_ID: object = new CControlObject(dynamic_cast<IGSObject*>(instance)); break;
     default:
         if (IsKnownUnbuiltKind(kind)) {
             LOG_FUNC(Log::ELevel::ERRR, "Factory", "CFactory::CreateObject",

@@ -208,6 +208,11 @@ public:
     IGSObject* FindObjectByID(int32_t id) const override;
     /// The id map, then the factory's live objects of this level.
     virtual CGSObject* FindObject(int32_t id) const;
+    /// Objects whose stored data had to be repaired when they were loaded
+    /// (each once); forgetting an object takes it out again.
+    void AddInvalidDataObject(CGSObject* object);
+    void RemoveInvalidDataObject(CGSObject* object);
+    const ksl::vector<CGSObject*>& GetInvalidDataObjects() const { return m_InvalidDataObjects; }
 
     virtual void AddGameObject(CGSObject* object, bool fromFile);
     virtual bool RemoveGameObject(CGSObject* object);
@@ -380,4 +385,5 @@ protected:
     CTimeHandlerManager* m_OwnedTimeHandlers = nullptr;
     gui::CCallMethodManager* m_CallMethods = nullptr;
     float m_TimeDeltaOverride = -1.0f;
+    ksl::vector<CGSObject*> m_InvalidDataObjects;
 };

@@ -1,5 +1,6 @@
 // The game object's initialisation: from the command line to the first frame.
 #include "enginecore/game/Game.h"
+#include "enginecore/game/GameLocales.h"
 
 #include "enginecore/audio/SoundSystem.h"
 #include "enginecore/game/FrameLoop.h"
@@ -314,8 +315,14 @@ int32_t CGame::Initialize(const char* commandLine, int32_t showCommand, void* ic
     uint32_t titleId = 0;
     if (ReadTitleId(&titleId))
         globals.m_TitleId = titleId;
-    // Locales are settled by their own start-up step once it exists; the
-    // game data check needs the mount helper the executable sets.
+    // The text locale keeps what the executable set (Steam, which could
+    // change it, does not run here); the speech locale follows it.
+    if (m_FallbackLocaleId[0] == '\0') {
+        char fallback[3];
+        std::strcpy(m_FallbackLocaleId, GameLocales::ReadFallbackId("fallback_locale_id", fallback));
+    }
+    GameLocales::ChooseSpeechLocale(*this);
+    // The game data check needs the mount helper the executable sets.
 
     if (m_ResourceRuntime == nullptr) {
         m_ResourceRuntime = CResourceLoadingRuntime::Get();

@@ -2,40 +2,24 @@
 // Steam (absent on this platform), the language ids and the values it hands
 // over (root folder, locales, the mount helper).
 #include "enginecore/game/Game.h"
+#include "enginecore/game/GameLocales.h"
 #include "enginecore/game/IGame.h"
 #include "enginecore/mount/DataAuthentication.h"
 #include "enginecore/mount/MountHelper.h"
 
 #include "vfsys/Log.h"
-#include "vfsys/fs/WholeFile.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace {
+/// Where the speech packs of a locale are mounted from, and which kinds.
+constexpr uint32_t SPEECH_ROOTS = 38;
+constexpr uint32_t SPEECH_KINDS = 192;
+
 char s_FallbackLocale[3] = {};
 char s_FallbackSpeech[3] = {};
-
-/// The first two characters of a small file, else "En".
-const char* ReadTwoLetterId(const char* file, char (&out)[3])
-{
-    void* data = nullptr;
-    uint64_t size = 0;
-    std::strcpy(out, "En");
-    if (fs::load_binary_file(&data, &size, file) && data != nullptr) {
-        if (size >= 2) {
-            const char* text = static_cast<const char*>(data);
-            if (text[0] > ' ' && text[1] > ' ') {
-                out[0] = text[0];
-                out[1] = text[1];
-            }
-        }
-    }
-    std::free(data);
-    return out;
-}
 
 bool CopyId(char* field, size_t size, const char* id)
 {
@@ -58,31 +42,26 @@ bool IGame::SteamClientStarted() { return false; }
 
 void IGame::SteamTerminate() {}
 
-const char* IGame::GetDefaultLocaleID() { return GetFallbackLocaleID(); }
+const char* IGame::GetDefaultLocaleID()
+{
+    static char s_Default[16];
+    // Steam does not run here, so the game's own locale stands.
+    return GameLocales::DefaultTextLocale(CGame::GetGame(), SteamClientStarted(), nullptr, s_Default);
+}
 
-const char* IGame::GetFallbackLocaleID() { return ReadTwoLetterId("fallback_locale_id", s_FallbackLocale); }
+const char* IGame::GetFallbackLocaleID() { return GameLocales::ReadFallbackId("fallback_locale_id", s_FallbackLocale); }
 
-const char* IGame::GetFallbackSpeechID() { return ReadTwoLetterId("fallback_speech_id", s_FallbackSpeech); }
+const char* IGame::GetFallbackSpeechID() { return GameLocales::ReadFallbackId("fallback_speech_id", s_FallbackSpeech); }
 
 const char* IGame::GetDefaultSpeechID(const char* textLocale)
 {
     static char s_Speech[16];
-    if (textLocale == nullptr || textLocale[0] == '\0' || std::strlen(textLocale) >= sizeof(s_Speech))
-        return GetFallbackSpeechID();
-    void* data = nullptr;
-    uint64_t size = 0;
-    bool listed = false;
-    if (fs::load_binary_file(&data, &size, "SupportedLanguages_PC.scr") && data != nullptr) {
-        // The list names each language with voice-over as a quoted id.
-        const std::string text(static_cast<const char*>(data), size_t(size));
-        listed = text.find(std::string("\"") + textLocale + "\"") != std::string::npos;
-    }
-    std::free(data);
-    if (!listed)
-        return GetFallbackSpeechID();
-    std::strcpy(s_Speech, textLocale);
-    return s_Speech;
+    return GameLocales::SpeechLocaleFor(textLocale, GameLocales::GetLanguageTables(), s_Speech);
 }
+
+const char* IGame::GetSystemLocaleID() { return "<not implemented>"; }
+
+int32_t IGame::GetCodePage() { return 0; }
 
 void IGame::SetGameDirectories(const char*, const char*, const char*) {}
 
@@ -94,20 +73,35 @@ bool IGame::SetLocaleID(const char* id)
     return CopyId(game->m_LocaleId, sizeof(game->m_LocaleId), id);
 }
 
-bool IGame::SetSpeechID(const char* id, bool)
+bool IGame::SetSpeechID(const char* id, bool switchNow)
 {
     CGame* game = GetGame();
-    return game != nullptr && CopyId(game->m_SpeechId, sizeof(game->m_SpeechId), id);
+    if (game == nullptr || id == nullptr || std::strlen(id) >= sizeof(game->m_SpeechId))
+        return false;
+    const bool wasSet = game->m_SpeechId[0] != '\0';
+    if ((!switchNow && wasSet) || std::strcmp(id, game->m_SpeechId) == 0)
+        return false;
+    // The speech manager and the sound banks join with the sound system; the
+    // packs of the old speech locale go now.
+    if (switchNow && wasSet && game->m_MountHelper != nullptr)
+        game->m_MountHelper->Unmount(SPEECH_ROOTS, SPEECH_KINDS, game->m_SpeechId);
+    std::strcpy(game->m_SpeechId, id);
+    if (!switchNow)
+        return true;
+    if (game->m_MountHelper != nullptr)
+        game->m_MountHelper->MountContent(SPEECH_ROOTS, SPEECH_KINDS, game->m_SpeechId, 0, false);
+    return true;
 }
 
 bool IGame::SetRootDirectory(const char* folder)
 {
     CGame* game = GetGame();
-    if (game == nullptr)
+    // Set once: a second call, or no folder, is refused.
+    if (game == nullptr || folder == nullptr || !game->GetRootDirectory().empty())
         return false;
-    // Kept without its final separator.
-    std::string path = folder != nullptr ? folder : "";
-    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
+    // Kept without one final separator.
+    std::string path = folder;
+    if (!path.empty() && (path.back() == '/' || path.back() == '\\'))
         path.pop_back();
     return game->SetRootDirectory(path.c_str());
 }

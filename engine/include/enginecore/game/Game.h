@@ -11,9 +11,12 @@
 // decisions of a frame and background rendering, and the binding of the game
 // library (InitializeGameScript). Levels join as they are built.
 #include "enginecore/Export.h"
+#include "enginecore/game/GameCapture.h"
 #include "enginecore/game/GameOptions.h"
 #include "enginecore/game/GameServices.h"
 #include "enginecore/game/GameViewport.h"
+#include "enginecore/game/LevelTimers.h"
+#include "enginecore/game/NetworkSessions.h"
 #include "enginecore/gamescript/GSObject.h"
 #include "enginecore/gamescript/ScriptManager.h"
 #include "enginecore/gamescript/expression/Expression.h"
@@ -190,6 +193,29 @@ public:
     bool m_DropCrossLevelPacks = false;
     /// Levels load no packs of their own.
     bool m_SkipLevelPacks = false;
+    /// A level file is being read and its objects created.
+    std::atomic<bool> m_Loading{false};
+    /// The thread loading a level now; 0 when none.
+    std::atomic<uint32_t> m_LoaderThreadId{0};
+    /// Where a freshly loaded level's timer starts, in seconds.
+    float m_DefaultModuleStartTime = 0.0f;
+    /// The timers of every level, moved together.
+    CLevelTimers m_LevelTimers;
+
+    /// The network sessions the lobby asked for (see NetworkSessions.h).
+    CNetworkSessions m_NetworkSessions;
+
+    // --- capture and display (see GameDisplay.cpp) ---
+    /// Screenshot, sequence and AVI capture requests.
+    CGameCapture m_Capture;
+    /// Hands the fixed step a capture asks for to the frame loop.
+    void SetFixedStepMs(uint32_t ms);
+    /// Stores the two visibility factors in the video settings; the meshes
+    /// and the levels' simple objects take them once they exist.
+    void SetVisibilityFactors(float first, float second);
+    /// Checks a level-of-detail range (first <= end, 0 <= first, end <= 4);
+    /// false when it is refused and nothing changes.
+    static bool IsValidLodRange(int32_t first, int32_t end);
 
     static const CRTTI* GetStaticRTTI();
     static void SetStaticRTTI(CRTTI* rtti);

@@ -45,6 +45,7 @@ public:
     float GetSpeed() const { return m_Speed; }
     float GetSpeedUp() const { return m_SpeedUp; }
     bool IsStopped() const { return m_Stopped; }
+    bool IsDirect() const { return m_Direct; }
     int32_t GetPauseCount() const { return m_PauseCount; }
     int64_t GetPauseStart() const { return m_PauseStart; }
     uint32_t GetSmoothingSize() const { return m_Ring.size(); }

@@ -101,7 +101,7 @@ public:
 
     /// Moves the object to `level` (null: none); the animation times follow
     /// the level's clock. An object still in a hierarchy is warned about.
-    void SetLevel(CLevel* level, int32_t id);
+    void SetLevel(CLevel* level, int32_t id) override;
     /// Releases what the object holds in its level, then the base teardown.
     void DestroyEngineSide() override;
     /// The steps of the teardown before the base's.

@@ -293,7 +293,7 @@ public:
     /// Level and id: the object leaves its old level's id index and joins
     /// the new one's (and, while that level is read from a file, its list of
     /// loaded objects).
-    void SetLevel(CLevel* level, int32_t id);
+    virtual void SetLevel(CLevel* level, int32_t id);
     CLevel* GetLevel() const { return m_Level; }
     void SetID(int32_t id) { m_ID = id; }
 

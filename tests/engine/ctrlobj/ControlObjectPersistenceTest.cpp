@@ -5,6 +5,8 @@
 
 #include "vfsys/fs/VectorFile.h"
 
+#include "ByteFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,45 +16,7 @@
 namespace ctrlobjtest {
 namespace {
 
-/// A byte buffer written as a file and read back.
-struct SBytes {
-    ksl::vector<uint8_t> m_Data;
-    fs::vectorfile m_File;
-
-    void Write() { m_File.open_from_memory(EFSMode::WRITE, m_Data, false); }
-    void Read()
-    {
-        m_File.close();
-        m_File.open_from_memory(EFSMode::READ, m_Data, false);
-    }
-    void U16(uint16_t v)
-    {
-        m_Data.push_back(uint8_t(v));
-        m_Data.push_back(uint8_t(v >> 8));
-    }
-    void U32(uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            m_Data.push_back(uint8_t(v >> (8 * i)));
-    }
-    void F32(float f)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &f, 4);
-        U32(bits);
-    }
-    void Header(uint16_t id, uint32_t length)
-    {
-        U16(id);
-        U32(length);
-    }
-    void Chars(const char* text)
-    {
-        for (; *text != '\0'; ++text)
-            m_Data.push_back(uint8_t(*text));
-    }
-    std::vector<uint8_t> Bytes() const { return std::vector<uint8_t>(m_Data.begin(), m_Data.end()); }
-};
+using SBytes = SByteFile;
 
 /// Loads the chunks of `bytes` into `object`.
 void LoadInto(CControlObject* object, SBytes& bytes)

@@ -7,27 +7,14 @@
 
 #include "vfsys/fs/VectorFile.h"
 
+#include "ByteFile.h"
+
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
 
-struct SBytes {
-    ksl::vector<uint8_t> m_Data;
-    fs::vectorfile m_File;
-    void Write() { m_File.open_from_memory(EFSMode::WRITE, m_Data, false); }
-    void Read()
-    {
-        m_File.close();
-        m_File.open_from_memory(EFSMode::READ, m_Data, false);
-    }
-    void Put(std::initializer_list<uint8_t> bytes)
-    {
-        for (uint8_t b : bytes)
-            m_Data.push_back(b);
-    }
-    std::vector<uint8_t> Bytes() const { return std::vector<uint8_t>(m_Data.begin(), m_Data.end()); }
-};
+using SBytes = SByteFile;
 
 // id 7, name "Crate", no presets, no fields, public.
 const std::vector<uint8_t> SMALL_OBJECT = {

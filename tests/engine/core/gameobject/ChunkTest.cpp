@@ -9,33 +9,15 @@
 
 #include <cstdlib>
 #include <cstring>
+#include "ByteFile.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace {
 
-/// Writes into a growing byte vector; reads it back.
-struct SBytes {
-    ksl::vector<uint8_t> m_Data;
-    fs::vectorfile m_File;
-    void Write() { m_File.open_from_memory(EFSMode::WRITE, m_Data, false); }
-    void Read()
-    {
-        m_File.close();
-        m_File.open_from_memory(EFSMode::READ, m_Data, false);
-    }
-    void Put(std::initializer_list<uint8_t> bytes)
-    {
-        for (uint8_t b : bytes)
-            m_Data.push_back(b);
-    }
-    void Header(uint16_t id, int32_t length)
-    {
-        const uint32_t l = static_cast<uint32_t>(length);
-        Put({uint8_t(id), uint8_t(id >> 8), uint8_t(l), uint8_t(l >> 8), uint8_t(l >> 16), uint8_t(l >> 24)});
-    }
-};
+using SBytes = SByteFile;
 
 TEST(ChunkTest, NestedChunksGetTheirLengths)
 {

@@ -161,12 +161,17 @@ bool CControlObject::AttachChild(CControlObject* child, bool keepWorld)
     if (child == nullptr)
         return false;
     child->DetachFromParent(keepWorld);
-    for (const CControlObject* walk = this; walk != nullptr; walk = walk->GetFrameData().m_Parent)
-        if (walk == child)
-            return false;
-    const mtx34 world = child->GetWorldXform();
-    if (!child->m_Node->Link(m_Node))
+    // A child without children can only close a cycle with itself; skipping
+    // the ancestor walk then keeps building a long chain linear.
+    if (child == this)
         return false;
+    if (child->GetFrameData().m_FirstChild != nullptr)
+        for (const CControlObject* walk = this; walk != nullptr; walk = walk->GetFrameData().m_Parent)
+            if (walk == child)
+                return false;
+    const mtx34 world = child->GetWorldXform();
+    // The scene nodes mirror this hierarchy, which was checked above.
+    child->m_Node->LinkChecked(m_Node);
     SCOFrameData& childData = child->EditFrameData();
     SCOFrameData& data = EditFrameData();
     childData.m_NextSibling = data.m_FirstChild;

@@ -57,6 +57,9 @@ public:
         m_Parent = parent;
         return true;
     }
+    /// Hangs the node under `parent` when the caller has already ruled out a
+    /// cycle.
+    void LinkChecked(CSceneNode* parent) { m_Parent = parent; }
     void Unlink() { m_Parent = nullptr; }
 
 private:
